@@ -1,0 +1,80 @@
+// Text files: buffered text streams bound either to a DOS file or handle or to
+// a device that supplies its own four handlers (the console's ScreenDevice).
+//
+// DOS-bound streams end lines with CR LF; a line read keeps at most 255
+// characters and skips the rest; the byte 1Ah ends input. Errors are never
+// raised: an operation that fails leaves its DOS error pending in the stream,
+// and the caller polls it right after with TakeTextError, which clears it.
+// While an error is pending, further operations on the stream do nothing.
+//
+// Every Write... call is one write statement: when it is done the stream's
+// flush handler runs, so a device shows the text at once, while a DOS file
+// keeps it buffered. Every Read... call is likewise one read statement.
+#pragma once
+
+#include <stdint.h>
+
+#include "capacity.h"
+#include "frame/strings.h"
+
+enum class TextMode : uint16_t { Closed, Input, Output };
+
+struct TextFile;
+// A handler returns 0 or the DOS error that becomes the stream's pending error.
+typedef uint16_t (*TextHandler)(TextFile& stream);
+
+struct TextFile {
+    // The DOS handle comes first: the frame reads and sets it as the record's
+    // first word (TextHandle, SetTextHandle).
+    uint16_t Handle;
+    TextMode Mode;
+    uint16_t BufferSize;  // capacity of Buffer
+    uint16_t Position;    // next character in Buffer
+    uint16_t End;         // characters in Buffer, for input
+    char* Buffer;
+    TextHandler OpenHandler;
+    TextHandler InOutHandler;
+    TextHandler FlushHandler;
+    TextHandler CloseHandler;
+    uint16_t PendingError;
+    String<PathCapacity(79)> Name;  // empty: standard input or output
+    char OwnBuffer[128];            // the buffer of DOS-bound streams
+};
+
+// The runtime's standard texts; the console start binds both to the screen.
+extern TextFile StandardInput;
+extern TextFile StandardOutput;
+
+// Binds a closed stream to the DOS file of that name; the empty name stands
+// for standard input (when opened for reading) or standard output (writing).
+void AssignText(TextFile& stream, Text name);
+// The first word of the record: the DOS handle of an open DOS-bound stream.
+uint16_t TextHandle(const TextFile& stream);
+void SetTextHandle(TextFile& stream, uint16_t handle);
+
+// Open for reading (an existing file, read-only access), for writing (created
+// or truncated), or for writing at the end of an existing file. An open stream
+// is closed first. Failures leave the error pending and the stream closed.
+void ResetText(TextFile& stream);
+void RewriteText(TextFile& stream);
+void AppendToText(TextFile& stream);
+// Writes out what is buffered and closes; DOS handles 0 to 4 stay open.
+void CloseText(TextFile& stream);
+
+void WriteText(TextFile& stream, Text text);
+void WriteChar(TextFile& stream, char c);
+void WriteDecimal(TextFile& stream, int32_t number);
+void WriteLineEnd(TextFile& stream);  // CR LF
+void WriteTextLine(TextFile& stream, Text text);  // text and CR LF in one statement
+
+// True at the physical end or when the next character is 1Ah.
+bool AtEndOfText(TextFile& stream);
+// The next character; 1Ah at the end.
+char ReadTextChar(TextFile& stream);
+// Reads up to the next CR (an LF right after it belongs to the line end; an LF
+// alone is an ordinary character), keeping what fits into the line and
+// skipping the rest. False when the stream was already at its end.
+bool ReadTextLine(TextFile& stream, StringRef line);
+
+// The pending error, cleared by reading it.
+uint16_t TakeTextError(TextFile& stream);

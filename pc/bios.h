@@ -1,0 +1,32 @@
+// BIOS services: the video cursor (INT 10h), the wait service (INT 15h 86h),
+// the keyboard (INT 16h) and the BIOS data area at segment 40h.
+#pragma once
+
+#include <stdint.h>
+
+namespace bios {
+
+// INT 10h 03h: DL column and DH row, both from 0.
+void GetCursor(uint8_t page, uint8_t& column, uint8_t& row);
+// INT 10h 02h.
+void SetCursor(uint8_t page, uint8_t column, uint8_t row);
+
+// INT 15h 86h: waits CX:DX microseconds; returns at once where the BIOS lacks it.
+void Wait(uint32_t microseconds);
+
+// INT 16h 11h: whether an enhanced keystroke waits, and which (AH scan code,
+// AL character code); the key stays in the buffer.
+bool KeyWaiting(uint16_t& key);
+// INT 16h 10h: removes and returns the next keystroke, waiting for one.
+uint16_t ReadKey();
+// INT 16h AX = 0305h: typematic delay (BH) and rate (BL).
+void SetTypematic(uint8_t delay, uint8_t rate);
+
+// A byte and the 32-bit timer tick count (offset 6Ch) of the data area.
+uint8_t DataAreaByte(uint16_t offset);
+uint32_t TickCount();
+
+// Offsets of the data-area bytes the console reads.
+enum : uint16_t { DataScreenColumns = 0x4A, DataScreenRowsLess1 = 0x84 };
+
+}  // namespace bios

@@ -1,0 +1,113 @@
+// DOS services (INT 21h) as the runtime calls them: file handles, directory
+// search, the current directory, the date, country data, buffered keyboard
+// input, child programs, memory blocks, interrupt vectors and termination.
+// Paths are ASCIIZ in DOS form (drive letters, backslashes). Every routine that
+// DOS can fail returns the DOS error code (0 for success), as carry and AX do.
+#pragma once
+
+#include <stdint.h>
+
+#include "capacity.h"
+
+namespace dos {
+
+// DOS error codes the runtime tells apart.
+enum : uint16_t {
+    ErrorNone = 0,
+    ErrorFileNotFound = 2,
+    ErrorPathNotFound = 3,
+    ErrorTooManyFiles = 4,
+    ErrorAccessDenied = 5,
+    ErrorInvalidHandle = 6,
+    ErrorNotEnoughMemory = 8,
+    ErrorInvalidAccess = 12,
+    ErrorInvalidDrive = 15,
+    ErrorNoMoreFiles = 18,
+    ErrorFileExists = 80,
+};
+
+// Access modes of OpenFile (AL of function 3Dh).
+enum : uint8_t { AccessRead = 0, AccessWrite = 1, AccessReadWrite = 2 };
+
+// Origins of SeekFile (AL of function 42h).
+enum : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
+
+// Attribute bits of directory entries and of search masks.
+enum : uint8_t {
+    AttrReadOnly = 0x01,
+    AttrHidden = 0x02,
+    AttrSystem = 0x04,
+    AttrVolume = 0x08,
+    AttrDirectory = 0x10,
+    AttrArchive = 0x20,
+};
+
+// The disk transfer area that find first fills and find next continues from.
+// Reserved is DOS's own state between the calls; the name is ASCIIZ.
+struct SearchRecord {
+    uint8_t Reserved[21];
+    uint8_t Attribute;
+    uint16_t Time;  // packed DOS time
+    uint16_t Date;  // packed DOS date
+    uint32_t Size;
+    char Name[PathCapacity(12) + 1];
+};
+
+uint16_t OpenFile(const char* path, uint8_t access, uint16_t& handle);                // 3Dh
+uint16_t CreateFile(const char* path, uint8_t attributes, uint16_t& handle);          // 3Ch
+uint16_t CreateNewFile(const char* path, uint8_t attributes, uint16_t& handle);       // 5Bh
+uint16_t ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);     // 3Fh
+uint16_t WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done);  // 40h
+uint16_t CloseFile(uint16_t handle);                                                   // 3Eh
+uint16_t DeleteFile(const char* path);                                                 // 41h
+uint16_t RenameFile(const char* from, const char* to);                                 // 56h
+uint16_t SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position);  // 42h
+
+uint16_t FindFirst(const char* pattern, uint8_t attributes, SearchRecord& record);    // 4Eh
+uint16_t FindNext(SearchRecord& record);                                               // 4Fh
+
+uint8_t CurrentDrive();                                               // 19h: 0 is A:
+// 47h: the current directory of a drive (0 the current drive, 1 A:, ...),
+// without drive and leading backslash, ASCIIZ into 64 bytes (host: 256).
+uint16_t CurrentDirectory(uint8_t drive, char* directory);
+uint16_t CreateDirectory(const char* path);                          // 39h
+
+struct Date {
+    uint16_t Year;
+    uint8_t Month;
+    uint8_t Day;
+    uint8_t DayOfWeek;
+};
+Date GetDate();  // 2Ah
+
+// 38h with AL = 0: the 34-byte country block of the current country and its
+// code (BX). Fails when DOS has no country data.
+uint16_t GetCountryInfo(uint8_t (&info)[34], uint16_t& country);
+
+// 0Ah: byte 0 of the buffer holds the room DOS may fill, carriage return
+// included; DOS stores the count typed in byte 1 and the characters from byte 2.
+void BufferedInput(uint8_t* buffer);
+
+// 4Bh, AL = 0: load and run a program with a command tail (length byte, then
+// the characters) and the program's own environment; returns when it has ended.
+uint16_t Execute(const char* program, const uint8_t* commandTail);
+// 4Dh: the exit code of the last child in the low byte, how it ended in the high byte.
+uint16_t ChildExitCode();
+
+// 4Ah: resize the memory block at a segment to a number of paragraphs.
+uint16_t ResizeMemory(uint16_t segment, uint16_t paragraphs);
+
+// A far address: what an interrupt vector holds.
+struct FarPointer {
+    uint16_t Offset;
+    uint16_t Segment;
+};
+typedef void (*InterruptRoutine)();
+FarPointer GetInterruptVector(uint8_t vector);                   // 35h
+void SetInterruptVector(uint8_t vector, FarPointer address);     // 25h
+// The far address under which a routine of the program can be installed.
+FarPointer RoutineAddress(InterruptRoutine routine);
+
+[[noreturn]] void Terminate(uint8_t exitCode);  // 4Ch
+
+}  // namespace dos

@@ -1,0 +1,14 @@
+// Host backend: the terminal that stands in for the PC's screen and keyboard.
+// Only the backend's own terminal plumbing may live here.
+#pragma once
+
+// The file descriptor of the controlling terminal, or -1 when the tool runs
+// without one (every standard handle redirected and no /dev/tty).
+int TerminalFd();
+// Raw, non-blocking keyboard for the BIOS key calls; the terminal's own
+// line editing and echo for DOS buffered input.
+void TerminalRawMode();
+void TerminalLineMode();
+// Puts the terminal back as the tool found it (modes, attributes, pending
+// output flushed); safe to call more than once and from the exit path.
+void RestoreTerminal();

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs the Debian packages the suite is built and tested with, the ones
+# that are missing only.
+set -eu
+need=""
+for p in g++ cmake make libgtest-dev tmux libc-bin; do
+    dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
+done
+if [ -n "$need" ]; then
+    if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo=sudo; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $need
+fi

@@ -1,0 +1,74 @@
+// Test support: running a built tool as a user would (arguments, environment,
+// working directory, standard input from a string, output captured through
+// pipes), scratch directories, whole-file reads and writes, and a terminal
+// under tmux for tests where the screen matters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace support {
+
+struct RunResult {
+    int ExitCode = -1;  // the exit status, or 128 + signal
+    std::string Out;
+    std::string Err;
+};
+
+struct RunOptions {
+    std::vector<std::string> Env;  // NAME=VALUE added to (or replacing in) the environment
+    std::vector<std::string> Unset;  // names removed from the environment
+    std::string Cwd;               // empty: the current directory
+    std::string Stdin;             // fed through a pipe
+};
+
+// The path of a built tool (or other program) in the tools' directory.
+std::string ToolPath(const std::string& name);
+RunResult Run(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& options = {});
+RunResult RunTool(const std::string& tool, const std::vector<std::string>& args,
+                  const RunOptions& options = {});
+
+// A fresh directory, removed with everything in it when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// A tmux session of its own (private socket) running one command in a
+// terminal of the given size.
+class Terminal {
+public:
+    Terminal(const std::string& command, int columns = 80, int rows = 25,
+             const std::vector<std::string>& env = {});
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void SendKeys(const std::string& keys);        // tmux key names, e.g. "Space", "Escape", "C-c"
+    void Type(const std::string& text);            // literal text
+    std::vector<std::string> Screen() const;       // one string per row, trailing blanks kept off
+    // Waits up to the timeout until some row holds the text; false on time-out.
+    bool WaitFor(const std::string& text, int milliseconds = 5000) const;
+    // Waits until the command has ended; its exit code, or -1 on time-out.
+    int WaitExit(int milliseconds = 5000) const;
+
+private:
+    std::string tmux(const std::string& args) const;
+    std::string socket_;
+    std::string statusFile_;
+};
+
+}  // namespace support
