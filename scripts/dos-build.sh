@@ -13,13 +13,15 @@ flags="-std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti 
  -fno-use-cxa-atexit -nostdlib -Wall -Wextra -Werror=implicit-function-declaration"
 
 status=0
+# Only the compiler's own headers (stdint.h, stddef.h, stdarg.h) are reachable.
+gccinc=$(g++ -print-file-name=include)
 compile_folder() {
     folder=$1
     for f in "$src/$folder"/*.cpp; do
         [ -e "$f" ] || continue
         obj="$out/$folder/$(basename "$f" .cpp).o"
         mkdir -p "$out/$folder"
-        if ! g++ $flags -nostdinc++ -I"$src" -I"$src/pc/dos" -c "$f" -o "$obj"; then
+        if ! g++ $flags -nostdinc -isystem "$gccinc" -I"$src" -I"$src/pc/dos" -c "$f" -o "$obj"; then
             echo "does not compile for DOS: $f"
             status=1
         fi
