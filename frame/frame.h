@@ -6,6 +6,8 @@
 #include <stdint.h>
 
 #include "frame/strings.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
 #include "frame/textfile.h"
 
 // How far start-up has come: 0 begun, 1 handlers installed, 2 database
@@ -45,3 +47,9 @@ bool HandleIsConsole(uint8_t handle);
 // program): the break vector is restored, the speaker silenced, and the
 // program ends with exit code 255.
 void CheckBreak();
+
+// What INT 1Bh held before the frame installed BreakHandler there; a child
+// program runs with it (RunProgram exchanges the two).
+extern dos::FarPointer SavedBreakVector;
+void BreakHandler();
+heap::HookAnswer HeapErrorHandler(uint16_t size);
