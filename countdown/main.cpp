@@ -1,0 +1,38 @@
+// countdown: prints how many days are left from today until 1 January of the
+// next year that is a multiple of 1000. Every word of the line comes from the
+// message database; the tool adds only the number.
+#include "countdown/calendar.h"
+#include "frame/frame.h"
+#include "frame/messages.h"
+#include "pc/dos.h"
+
+namespace {
+
+// The line's texts: before the number, after it, the plural ending (left
+// out for exactly one day), and the end of the line.
+enum : uint16_t { TextBefore = 1, TextAfter = 2, TextPlural = 3, TextEnd = 4 };
+
+void WriteMessageText(uint16_t number) {
+    LineString text;
+    MessageText(number, text);
+    WriteText(OutputFile, text);
+}
+
+}  // namespace
+
+int main() {
+    StartTool("countdown");
+    dos::Date date = dos::GetDate();
+    CalendarDate today = {date.Year, date.Month, date.Day};
+    CalendarDate target = {TargetYearOf(today.Year), 1, 1};
+    int32_t daysLeft = DaysBetween(target, today);
+
+    WriteMessageText(TextBefore);
+    WriteChar(OutputFile, ' ');
+    WriteDecimal(OutputFile, daysLeft);
+    WriteMessageText(TextAfter);
+    if (daysLeft != 1) WriteMessageText(TextPlural);
+    WriteMessageText(TextEnd);
+    WriteLineEnd(OutputFile);
+    ExitProgram(0);
+}

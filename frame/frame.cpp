@@ -1,0 +1,133 @@
+// The program frame: the start-up sequence in counted stages, the two output
+// texts, the Ctrl-Break handler with its safe-point check, the out-of-memory
+// hook, and ExitProgram.
+#include "frame/frame.h"
+
+#include "console/device.h"
+#include "console/screen.h"
+#include "console/writer.h"
+#include "frame/messages.h"
+#include "frame/text.h"
+#include "pc/psp.h"
+
+uint16_t FrameStage;
+
+TextFile OutputFile;
+TextFile MessageFile;
+bool Interactive;
+
+String<79> ProgramName;
+String<79> MessageSection;
+String<8> ProgramFileName;
+String<79> PagePrompt;
+
+dos::FarPointer SavedBreakVector;
+
+namespace {
+
+enum : uint8_t { BreakVector = 0x1B };
+
+// Set by BreakHandler, which may run in the middle of a DOS or BIOS call
+// (on the host: from a signal handler), so it does nothing but this.
+volatile uint8_t BreakPending;
+// Set once ExitProgram has begun, so that a break while it closes the output
+// files does not start the exit a second time.
+bool Ending;
+
+// Message numbers the frame shows: setup's own section gives 23 to one of its
+// questions, so out of memory is 49 there.
+enum : uint16_t { PagePromptMessage = 21, OutOfMemoryMessage = 23, SetupOutOfMemoryMessage = 49 };
+
+uint16_t OutOfMemoryNumber() {
+    return SameText(MessageSection, "setup") ? SetupOutOfMemoryMessage : OutOfMemoryMessage;
+}
+
+// Binds a stream to the console when its handle is the console, else to the
+// DOS handle as buffered text, and opens it for writing.
+void OpenOutput(TextFile& stream, uint8_t handle) {
+    if (HandleIsConsole(handle)) {
+        AssignScreen(stream);
+        RewriteText(stream);
+        return;
+    }
+    // The empty name opens standard output; the handle is then set to the
+    // one the stream stands for.
+    AssignText(stream, Text());
+    RewriteText(stream);
+    SetTextHandle(stream, handle);
+}
+
+}  // namespace
+
+void StartTool(Text name) {
+    heap::Start();
+    StartConsole();
+    InitFrame();
+    SetProgramName(name);
+}
+
+void InitFrame() {
+    FrameStage = 0;
+    SavedBreakVector = dos::GetInterruptVector(BreakVector);
+    dos::SetInterruptVector(BreakVector, dos::RoutineAddress(BreakHandler));
+    heap::SetOutOfMemoryHook(HeapErrorHandler);
+    FrameStage = 1;
+
+    LoadCountryInfo();
+    LocateMessageDatabase();
+    SetProgramName(ProgramFileName);
+    LineString prompt;
+    CommonMessageText(PagePromptMessage, prompt);
+    CopyString(PagePrompt, prompt);
+    FrameStage = 2;
+
+    OpenOutput(OutputFile, 1);
+    Interactive = HandleIsConsole(1) && HandleIsConsole(0);
+    OpenOutput(MessageFile, 2);
+    FrameStage = 3;
+}
+
+void SetProgramName(Text name) {
+    CopyString(MessageSection, name);
+    LowerAscii(MessageSection);
+    CopyString(ProgramName, MessageSection);
+}
+
+bool HandleIsConsole(uint8_t handle) { return psp::HandleEntry(handle) == 1; }
+
+void ExitProgram(uint16_t code) {
+    Ending = true;
+    if (FrameStage >= 3) {
+        CloseText(OutputFile);
+        CloseText(MessageFile);
+    }
+    // The break vector goes back before the program ends, whatever way it ends.
+    if (FrameStage >= 1) dos::SetInterruptVector(BreakVector, SavedBreakVector);
+    dos::Terminate(static_cast<uint8_t>(code & 0xFF));
+}
+
+void BreakHandler() { BreakPending = 1; }
+
+void CheckBreak() {
+    if (!BreakPending || Ending) return;
+    dos::SetInterruptVector(BreakVector, SavedBreakVector);
+    SpeakerOff();
+    ExitProgram(255);
+}
+
+heap::HookAnswer HeapErrorHandler(uint16_t size) {
+    if (size == 0) return heap::HookAnswer::Fail;
+    if (FrameStage >= 3) {
+        ShowMessage(OutOfMemoryNumber());
+    } else {
+        // The output files are not there yet: the console start has bound the
+        // runtime's standard output to the screen.
+        LineString text;
+        MessageText(OutOfMemoryNumber(), text);
+        WriteText(StandardOutput, ProgramFileName);
+        WriteText(StandardOutput, ": ");
+        WriteText(StandardOutput, text);
+        WriteLineEnd(StandardOutput);
+    }
+    ExitProgram(1);
+}

@@ -1,0 +1,287 @@
+// The message database: finds the file (beside the program, along PATH, or
+// the bare name; one file per country code), reads a message by its place
+// among its section's lines, and prints it with prefix, argument, escapes and
+// the pager. Nothing is cached and no heap memory is taken, since the
+// out-of-memory hook reports through here.
+#include "frame/messages.h"
+
+#include "console/screen.h"
+#include "console/writer.h"
+#include "frame/frame.h"
+#include "frame/text.h"
+#include "frame/textfile.h"
+#include "pc/dos.h"
+#include "pc/psp.h"
+
+String<PathCapacity(79)> DatabasePath;
+
+namespace {
+
+// The open database. Only one message is read at a time, and none of the
+// routines here is entered again while it reads.
+TextFile Database;
+
+const char EscapeName = 'n';
+const char EscapeIndent = 'e';
+
+// Position of the first blank, 0 when the line has none.
+uint16_t FirstBlank(Text line) {
+    for (unsigned i = 1; i <= line.Length; ++i)
+        if (line[i] == ' ') return static_cast<uint16_t>(i);
+    return 0;
+}
+
+bool IsSectionLine(Text line) {
+    uint16_t blank = FirstBlank(line);
+    return blank != 0 && blank - 1 == MessageSection.Length() &&
+           SamePrefix(line, MessageSection, static_cast<uint16_t>(blank - 1));
+}
+
+bool IsContinuation(Text line) { return FirstBlank(line) == 8 && SamePrefix(line, "(contd)", 7); }
+
+// Everything after the first colon; the whole line when it has none.
+Text AfterColon(Text line) {
+    for (unsigned i = 1; i <= line.Length; ++i)
+        if (line[i] == ':') return Text(line.Chars + i, static_cast<uint8_t>(line.Length - i));
+    return line;
+}
+
+// Replaces `count` characters at `position` with `insert`, cutting at 255.
+void ReplaceAt(LineString& text, unsigned position, unsigned count, Text insert) {
+    LineString result;
+    result.Clear();
+    AppendString(result, Text(text.Chars(), static_cast<uint8_t>(position - 1)));
+    AppendString(result, insert);
+    unsigned rest = position + count;
+    if (rest <= text.Length())
+        AppendString(result, Text(text.Chars() + rest - 1, static_cast<uint8_t>(text.Length() - rest + 1)));
+    CopyString(text, result);
+}
+
+bool OpenDatabase() {
+    // The empty name would open standard input.
+    if (DatabasePath.Empty()) return false;
+    AssignText(Database, DatabasePath);
+    ResetText(Database);
+    return TakeTextError(Database) == 0;
+}
+
+// The next line of the database; false at its end or on a read error, which
+// is dropped.
+bool NextLine(StringRef line) {
+    bool read = Database.PendingError == 0 && ReadTextLine(Database, line);
+    return TakeTextError(Database) == 0 && read;
+}
+
+void CloseDatabase() {
+    CloseText(Database);
+    TakeTextError(Database);
+}
+
+// Reads the open database up to message `number` of MessageSection.
+bool FindMessageLine(uint16_t number, StringRef line) {
+    while (number != 0 && NextLine(line))
+        if (IsSectionLine(line) && --number == 0) return true;
+    return false;
+}
+
+// Prints one line's text: the argument put in for its first "$" (one-line
+// messages only), the escapes expanded, and a line end. Scanning goes on
+// after each inserted text, so neither the argument nor the program name can
+// make it loop; an escape byte left standing after a removed one introduces
+// the next escape.
+void PrintMessageLine(Text line, bool putArgument, Text argument) {
+    LineString text;
+    CopyString(text, AfterColon(line));
+    if (putArgument) {
+        uint16_t dollar = 0;
+        for (unsigned i = 1; i <= text.Length() && dollar == 0; ++i)
+            if (text[i] == '$') dollar = static_cast<uint16_t>(i);
+        if (dollar != 0) ReplaceAt(text, dollar, 1, argument);
+    }
+    String<8> indent;
+    indent.Clear();
+    for (unsigned i = 0; i < ProgramFileName.Length(); ++i) AppendChar(indent, ' ');
+
+    unsigned i = 1;
+    while (i < text.Length()) {
+        if (static_cast<uint8_t>(text[i]) != MessageEscape) {
+            ++i;
+            continue;
+        }
+        char introduced = text[i + 1];
+        if (introduced == EscapeName) {
+            ReplaceAt(text, i, 2, ProgramFileName);
+            i += ProgramFileName.Length();
+        } else if (introduced == EscapeIndent) {
+            ReplaceAt(text, i, 2, indent);
+            i += indent.Length();
+        } else {
+            ReplaceAt(text, i, 1, Text());
+        }
+    }
+    WriteTextLine(MessageFile, text);
+}
+
+// Writes the page prompt on the screen and waits for a key: false when the
+// user stops the message.
+bool PauseForPage() {
+    ScreenWrite(PagePrompt);
+    for (;;) {
+        CheckBreak();
+        uint16_t key = ReadKeyCode();
+        if (key == 3 || key == 27 || key == 'Q' || key == 'q') return false;
+        if (key == ' ') break;
+    }
+    WriteLineEnd(MessageFile);
+    ClearWindow();
+    return true;
+}
+
+void ShowFallback(uint16_t number, Text reason) {
+    LineString line;
+    CopyString(line, ProgramName);
+    AppendString(line, ": Error ");
+    AppendDecimal(line, number);
+    AppendString(line, reason);
+    WriteTextLine(MessageFile, line);
+}
+
+void SelectCommonSection() { CopyString(MessageSection, "(all)"); }
+void SelectOwnSection() { CopyString(MessageSection, ProgramName); }
+
+// Sets DatabasePath to the database for the country, searched along the list.
+void SearchDatabase(Text directoryList) {
+    String<12> name;
+    CopyString(name, "tools.ini");
+    if (CountryCode != 0) {
+        String<5> digits;
+        digits.Clear();
+        AppendDecimal(digits, CountryCode);
+        String<3> extension;
+        extension.Clear();
+        for (unsigned pad = digits.Length(); pad < 3; ++pad) AppendChar(extension, '0');
+        AppendString(extension, digits);  // cut to the first three digits
+        ReplaceExtension(name, extension);
+    }
+    LineString directory;
+    SearchPathList(name, directoryList, directory);
+    CopyString(DatabasePath, directory);
+    AppendString(DatabasePath, name);
+}
+
+uint8_t AsciizLength(const char* chars, uint16_t limit) {
+    uint16_t length = 0;
+    while (length < limit && length < 255 && chars[length] != '\0') ++length;
+    return static_cast<uint8_t>(length);
+}
+
+}  // namespace
+
+void LocateMessageDatabase() {
+    char path[256];
+    uint16_t pathLength = psp::ProgramPath(path, sizeof path);
+    Text full(path, AsciizLength(path, pathLength));
+
+    uint16_t slash = LastCharPos(full, '\\');
+    Text directory(full.Chars, static_cast<uint8_t>(slash));
+    Text file(full.Chars + slash, static_cast<uint8_t>(full.Length - slash));
+    uint16_t dot = LastCharPos(file, '.');
+    CopyString(ProgramFileName, dot != 0 ? Text(file.Chars, static_cast<uint8_t>(dot - 1)) : file);
+    LowerAscii(ProgramFileName);
+    if (directory.Length > 0 && directory[directory.Length] == '\\') --directory.Length;
+
+    LineString current;
+    current.Clear();
+    AppendChar(current, static_cast<char>('A' + dos::CurrentDrive()));
+    AppendString(current, ":\\");
+    char currentDirectory[PathCapacity(64) + 1];
+    if (dos::CurrentDirectory(0, currentDirectory) == dos::ErrorNone)
+        AppendString(current, Text(currentDirectory, AsciizLength(currentDirectory, sizeof currentDirectory)));
+
+    // The program's own directory first, unless it is the current one: the
+    // bare name finds that at the end anyway.
+    LineString list;
+    list.Clear();
+    if (!SameText(directory, current)) {
+        AppendString(list, directory);
+        AppendChar(list, ';');
+    }
+    char searchPath[256];
+    uint16_t searchLength = psp::Environment("PATH", searchPath, sizeof searchPath);
+    AppendString(list, Text(searchPath, AsciizLength(searchPath, searchLength)));
+    SearchDatabase(list);
+}
+
+void LocateMessageDatabaseIn(Text directoryList) { SearchDatabase(directoryList); }
+
+void ShowMessage(uint16_t number, Text argument) {
+    if (DatabasePath.Empty()) {
+        ShowFallback(number, " (error string database file not found)");
+        return;
+    }
+    LineString first;
+    if (!OpenDatabase()) {
+        ShowFallback(number, " (error string not found in database file)");
+        return;
+    }
+    if (!FindMessageLine(number, first)) {
+        ShowFallback(number, " (error string not found in database file)");
+        CloseDatabase();
+        return;
+    }
+
+    // A message with continuation lines prints bare and may be paged.
+    bool printed = false;
+    uint16_t count = 1;
+    uint16_t pageLength = WindowBottom;
+    LineString next;
+    bool haveNext = NextLine(next);
+    while (haveNext && IsContinuation(next)) {
+        if (!printed) {
+            PrintMessageLine(first, false, Text());
+            printed = true;
+        }
+        PrintMessageLine(next, false, Text());
+        ++count;
+        haveNext = NextLine(next);
+        if (!haveNext) break;
+        // A page length of 0 (a one-line window) leaves the message unpaged.
+        if (Interactive && pageLength != 0 && count % pageLength == 0 && !PauseForPage()) {
+            CloseDatabase();
+            return;
+        }
+    }
+    if (!printed) {
+        WriteText(MessageFile, ProgramName);
+        WriteText(MessageFile, ": ");
+        PrintMessageLine(first, true, argument);
+        WriteLineEnd(MessageFile);
+    }
+    CloseDatabase();
+}
+
+void ShowCommonMessage(uint16_t number, Text argument) {
+    SelectCommonSection();
+    ShowMessage(number, argument);
+    SelectOwnSection();
+}
+
+void MessageText(uint16_t number, StringRef text) {
+    text.Clear();
+    if (!OpenDatabase()) return;
+    LineString found;
+    if (FindMessageLine(number, found)) {
+        LineString next;
+        if (!(NextLine(next) && IsContinuation(next))) CopyString(text, AfterColon(found));
+    }
+    CloseDatabase();
+}
+
+void CommonMessageText(uint16_t number, StringRef text) {
+    SelectCommonSection();
+    MessageText(number, text);
+    SelectOwnSection();
+}
+
+Text DisplayName(Text name) { return name.Empty() ? Text("<stdin>") : name; }
