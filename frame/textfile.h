@@ -17,7 +17,13 @@
 #include "capacity.h"
 #include "frame/strings.h"
 
-enum class TextMode : uint16_t { Closed, Input, Output };
+// Append is seen only by the open handler of AppendToText (a DOS file is then
+// opened at its end); once open, the stream is in Output mode.
+enum class TextMode : uint16_t { Closed, Input, Output, Append };
+
+// The error left pending when DOS writes fewer bytes than it was given: the
+// disk is full (DOS's own code for insufficient disk space).
+enum : uint16_t { TextErrorDiskFull = 0x27 };
 
 struct TextFile;
 // A handler returns 0 or the DOS error that becomes the stream's pending error.
@@ -76,5 +82,7 @@ char ReadTextChar(TextFile& stream);
 // skipping the rest. False when the stream was already at its end.
 bool ReadTextLine(TextFile& stream, StringRef line);
 
-// The pending error, cleared by reading it.
+// The pending error, cleared by reading it. An operation on a stream that is
+// not open for it leaves DOS's errors for such handles: 6 when the stream is
+// closed, 5 when it is open the other way.
 uint16_t TakeTextError(TextFile& stream);

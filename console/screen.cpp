@@ -1,0 +1,103 @@
+// The console state and its start: finds the video memory, the screen size,
+// the cursor and the text attribute, and binds the runtime's standard texts
+// to the ScreenDevice.
+#include "console/screen.h"
+
+#include "console/device.h"
+#include "frame/textfile.h"
+#include "pc/bios.h"
+#include "pc/ports.h"
+#include "pc/video.h"
+
+uint16_t ScreenColumns;
+uint16_t ScreenRows;
+uint16_t VideoSegment;
+uint8_t TextAttribute;
+uint16_t TabWidth;
+uint16_t CursorCell;
+uint16_t CursorColumn;
+uint8_t VideoPage;
+
+uint16_t WindowLeft;
+uint16_t WindowTop;
+uint16_t WindowRight;
+uint16_t WindowBottom;
+uint16_t WindowOrigin;
+uint16_t WindowCells;
+
+namespace {
+
+constexpr uint16_t ColorSegment = 0xB800;
+constexpr uint16_t MonochromeSegment = 0xB000;
+constexpr uint16_t MiscOutputRead = 0x3CC;
+constexpr uint16_t GraphicsIndex = 0x3CE;
+constexpr uint8_t GraphicsMisc = 6;
+// Light grey on black, the colours DOS starts with.
+constexpr uint8_t PlainAttribute = 0x07;
+
+}  // namespace
+
+void StartConsole() {
+    VideoPage = 0;
+    TabWidth = 8;
+    DetectScreen();
+    AssignScreen(StandardOutput);
+    RewriteText(StandardOutput);
+    AssignScreen(StandardInput);
+    ResetText(StandardInput);
+}
+
+void DetectScreen() {
+    WindowOrigin = 0;
+    ScreenColumns = 80;
+    ScreenRows = 25;
+    VideoSegment = IsColorAdapter() ? ColorSegment : MonochromeSegment;
+    // Only a text mode's BIOS sizes describe cells; in a graphics mode the
+    // standard text screen is assumed.
+    if (!IsGraphicsMode()) {
+        ScreenColumns = bios::DataAreaByte(bios::DataScreenColumns);
+        ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
+    }
+
+    WindowLeft = 0;
+    WindowTop = 0;
+    WindowRight = static_cast<uint16_t>(ScreenColumns - 1);
+    WindowBottom = static_cast<uint16_t>(ScreenRows - 1);
+    WindowCells = static_cast<uint16_t>((WindowBottom - WindowTop + 1) * ScreenColumns);
+
+    uint16_t column, row;
+    GetBiosCursor(column, row);
+    CursorCell = static_cast<uint16_t>(ScreenColumns * (row - 1) + column - 1);
+    CursorColumn = static_cast<uint16_t>(column - 1);
+
+    // The row above the cursor normally holds the command that started the
+    // tool, so its colours are the ones the command interpreter uses. On the
+    // top row there is none to copy.
+    if (row >= 2)
+        TextAttribute = static_cast<uint8_t>(
+            video::Load(VideoSegment, static_cast<uint16_t>(ScreenColumns * (row - 2))) >> 8);
+    else
+        TextAttribute = PlainAttribute;
+}
+
+uint8_t ReadIndexedPort(uint16_t port, uint8_t index) {
+    ports::Out(port, index);
+    return ports::In(static_cast<uint16_t>(port + 1));
+}
+
+// Set when the adapter decodes the colour I/O addresses; adapters without
+// the register read all ones and count as colour.
+bool IsColorAdapter() { return (ports::In(MiscOutputRead) & 1) != 0; }
+
+bool IsGraphicsMode() { return (ReadIndexedPort(GraphicsIndex, GraphicsMisc) & 1) != 0; }
+
+void SetBiosCursor(uint16_t column, uint16_t row) {
+    bios::SetCursor(VideoPage, static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1));
+}
+
+void GetBiosCursor(uint16_t& column, uint16_t& row) {
+    uint8_t biosColumn, biosRow;
+    bios::GetCursor(VideoPage, biosColumn, biosRow);
+    column = static_cast<uint16_t>(biosColumn + 1);
+    row = static_cast<uint16_t>(biosRow + 1);
+}

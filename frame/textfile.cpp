@@ -1,0 +1,246 @@
+// Text file streams: the buffering, reading and writing rules every stream
+// follows, whatever it is bound to, and the four handlers of streams bound to
+// DOS files and handles. A device (the ScreenDevice) supplies handlers of its
+// own and relies on exactly when the rules below call them.
+#include "frame/textfile.h"
+
+#include "frame/frame.h"
+#include "frame/memory.h"
+#include "frame/text.h"
+#include "pc/dos.h"
+
+TextFile StandardInput;
+TextFile StandardOutput;
+
+namespace {
+
+constexpr char CarriageReturn = 0x0D;
+constexpr char LineFeed = 0x0A;
+constexpr char EndOfFile = 0x1A;
+const char LineEnd[2] = {CarriageReturn, LineFeed};
+
+// Handles DOS opens for every program; closing one would take it from the
+// command interpreter's programs as well.
+constexpr uint16_t LastSystemHandle = 4;
+constexpr uint16_t StandardInputHandle = 0;
+constexpr uint16_t StandardOutputHandle = 1;
+
+// --- Streams bound to DOS files and handles ---
+
+uint16_t DosOpen(TextFile& stream) {
+    if (stream.Name.Empty()) {
+        stream.Handle = stream.Mode == TextMode::Input ? StandardInputHandle : StandardOutputHandle;
+        return 0;
+    }
+    Asciiz path;
+    MakeAsciiz(stream.Name, path);
+    switch (stream.Mode) {
+    case TextMode::Input:
+        // Read-only access, so that read-only files can be read.
+        return dos::OpenFile(path.Chars, dos::AccessRead, stream.Handle);
+    case TextMode::Append: {
+        uint16_t error = dos::OpenFile(path.Chars, dos::AccessWrite, stream.Handle);
+        if (error) return error;
+        uint32_t end;
+        error = dos::SeekFile(stream.Handle, dos::SeekFromEnd, 0, end);
+        if (error) dos::CloseFile(stream.Handle);
+        return error;
+    }
+    default:
+        return dos::CreateFile(path.Chars, 0, stream.Handle);
+    }
+}
+
+uint16_t DosInOut(TextFile& stream) {
+    uint16_t done = 0;
+    uint16_t error;
+    if (stream.Mode == TextMode::Input) {
+        error = dos::ReadFile(stream.Handle, stream.Buffer, stream.BufferSize, done);
+        CheckBreak();
+        stream.Position = 0;
+        stream.End = error ? 0 : done;
+        return error;
+    }
+    error = dos::WriteFile(stream.Handle, stream.Buffer, stream.Position, done);
+    CheckBreak();
+    if (!error && done < stream.Position) error = TextErrorDiskFull;
+    stream.Position = 0;
+    return error;
+}
+
+// Output to a DOS file stays buffered until the buffer is full or the file is
+// closed; input has nothing to give back.
+uint16_t DosFlush(TextFile&) { return 0; }
+
+uint16_t DosClose(TextFile& stream) {
+    if (stream.Handle <= LastSystemHandle) return 0;
+    return dos::CloseFile(stream.Handle);
+}
+
+// --- The stream rules ---
+
+// A handler's nonzero status becomes the stream's pending error.
+bool Call(TextFile& stream, TextHandler handler) {
+    uint16_t status = handler(stream);
+    if (status) stream.PendingError = status;
+    return status == 0;
+}
+
+// Whether an operation may go on: nothing happens while an error is pending,
+// and a stream that is not open the right way fails as DOS fails a handle
+// that is closed or opened for the other direction.
+bool Ready(TextFile& stream, TextMode mode) {
+    if (stream.PendingError) return false;
+    if (stream.Mode == mode) return true;
+    stream.PendingError = stream.Mode == TextMode::Closed ? dos::ErrorInvalidHandle : dos::ErrorAccessDenied;
+    return false;
+}
+
+void Open(TextFile& stream, TextMode mode) {
+    if (stream.PendingError) return;
+    if (stream.Mode != TextMode::Closed) {
+        CloseText(stream);
+        if (stream.PendingError) return;
+    }
+    stream.Mode = mode;
+    stream.Position = 0;
+    stream.End = 0;
+    if (!Call(stream, stream.OpenHandler)) {
+        stream.Mode = TextMode::Closed;
+        return;
+    }
+    if (stream.Mode == TextMode::Append) stream.Mode = TextMode::Output;
+}
+
+// Stores characters at the position; a full buffer goes to the in-out handler.
+bool Put(TextFile& stream, const char* chars, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        stream.Buffer[stream.Position++] = chars[i];
+        if (stream.Position >= stream.BufferSize && !Call(stream, stream.InOutHandler)) return false;
+    }
+    return true;
+}
+
+// The end of a write or read statement.
+void EndStatement(TextFile& stream) {
+    if (!stream.PendingError) Call(stream, stream.FlushHandler);
+}
+
+void WriteStatement(TextFile& stream, const char* chars, uint16_t count, bool lineEnd) {
+    if (!Ready(stream, TextMode::Output)) return;
+    if (!Put(stream, chars, count)) return;
+    if (lineEnd && !Put(stream, LineEnd, 2)) return;
+    EndStatement(stream);
+}
+
+// The next character without taking it; false at the end, which is the
+// physical end of the stream or a 1Ah in it.
+bool Peek(TextFile& stream, char& c) {
+    if (stream.Position >= stream.End) {
+        if (!Call(stream, stream.InOutHandler) || stream.Position >= stream.End) {
+            c = EndOfFile;
+            return false;
+        }
+    }
+    c = stream.Buffer[stream.Position];
+    return c != EndOfFile;
+}
+
+}  // namespace
+
+void AssignText(TextFile& stream, Text name) {
+    stream.Handle = 0;
+    stream.Mode = TextMode::Closed;
+    stream.BufferSize = sizeof stream.OwnBuffer;
+    stream.Position = 0;
+    stream.End = 0;
+    stream.Buffer = stream.OwnBuffer;
+    stream.OpenHandler = DosOpen;
+    stream.InOutHandler = DosInOut;
+    stream.FlushHandler = DosFlush;
+    stream.CloseHandler = DosClose;
+    stream.PendingError = 0;
+    uint8_t length = name.Length < stream.Name.Capacity ? name.Length : stream.Name.Capacity;
+    CopyBytes(stream.Name.Chars(), name.Chars, length);
+    stream.Name.SetLength(length);
+}
+
+uint16_t TextHandle(const TextFile& stream) { return stream.Handle; }
+void SetTextHandle(TextFile& stream, uint16_t handle) { stream.Handle = handle; }
+
+void ResetText(TextFile& stream) { Open(stream, TextMode::Input); }
+void RewriteText(TextFile& stream) { Open(stream, TextMode::Output); }
+void AppendToText(TextFile& stream) { Open(stream, TextMode::Append); }
+
+void CloseText(TextFile& stream) {
+    if (stream.PendingError || stream.Mode == TextMode::Closed) return;
+    // The close handler runs even when the last characters could not be
+    // written, so that the file is not left open; the first error stays.
+    if (stream.Mode == TextMode::Output && stream.Position != 0) Call(stream, stream.InOutHandler);
+    uint16_t status = stream.CloseHandler(stream);
+    if (status && !stream.PendingError) stream.PendingError = status;
+    stream.Mode = TextMode::Closed;
+}
+
+void WriteText(TextFile& stream, Text text) { WriteStatement(stream, text.Chars, text.Length, false); }
+
+void WriteChar(TextFile& stream, char c) { WriteStatement(stream, &c, 1, false); }
+
+void WriteDecimal(TextFile& stream, int32_t number) {
+    char digits[11];  // a sign and the ten digits of 2^31
+    uint16_t first = sizeof digits;
+    uint32_t rest = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+    do {
+        digits[--first] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number < 0) digits[--first] = '-';
+    WriteStatement(stream, digits + first, static_cast<uint16_t>(sizeof digits - first), false);
+}
+
+void WriteLineEnd(TextFile& stream) { WriteStatement(stream, nullptr, 0, true); }
+
+void WriteTextLine(TextFile& stream, Text text) { WriteStatement(stream, text.Chars, text.Length, true); }
+
+bool AtEndOfText(TextFile& stream) {
+    if (!Ready(stream, TextMode::Input)) return true;
+    char c;
+    return !Peek(stream, c);
+}
+
+char ReadTextChar(TextFile& stream) {
+    if (!Ready(stream, TextMode::Input)) return EndOfFile;
+    char c;
+    // The end stays where it is: every later read finds it again.
+    if (Peek(stream, c)) ++stream.Position;
+    EndStatement(stream);
+    return c;
+}
+
+bool ReadTextLine(TextFile& stream, StringRef line) {
+    line.Clear();
+    if (!Ready(stream, TextMode::Input)) return false;
+    char c;
+    if (!Peek(stream, c)) {
+        EndStatement(stream);
+        return false;
+    }
+    unsigned length = 0;
+    while (Peek(stream, c)) {
+        ++stream.Position;
+        if (c == CarriageReturn) {
+            if (Peek(stream, c) && c == LineFeed) ++stream.Position;
+            break;
+        }
+        if (length < line.Capacity) line.Raw[++length] = static_cast<uint8_t>(c);
+    }
+    line.SetLength(length);
+    EndStatement(stream);
+    return true;
+}
+
+uint16_t TakeTextError(TextFile& stream) {
+    uint16_t error = stream.PendingError;
+    stream.PendingError = 0;
+    return error;
+}

@@ -1,0 +1,168 @@
+// The runtime's heap over the backend's arena: first fit over an address-
+// ordered free list, neighbours merged on release, and a heap top below which
+// every block lies. Blocks come in 8-byte units; a free block keeps its link
+// and its size in its own first bytes, so the heap needs no memory of its own.
+#include "pc/heap.h"
+
+#include "pc/arena.h"
+
+namespace heap {
+namespace {
+
+constexpr uint16_t Granule = 8;
+constexpr uint16_t NoBlock = 0xFFFF;  // never a block offset: those are multiples of 8
+
+// Lies at the start of every free block; offsets count from the heap's base.
+struct FreeBlock {
+    uint16_t Next;
+    uint16_t Size;
+};
+
+bool started;
+uint8_t* base;         // the arena's first byte at an 8-byte boundary
+uint16_t baseSkip;     // bytes of the arena before that boundary
+uint16_t usable;       // bytes from base to the end, whole granules only
+uint16_t top;          // offset of the first byte above every block in use
+uint16_t firstFree;    // the free block with the lowest address, or NoBlock
+OutOfMemoryHook hook;
+
+FreeBlock& At(uint16_t offset) { return *reinterpret_cast<FreeBlock*>(base + offset); }
+
+// Sizes are kept in whole granules; 0 takes one so that every block is distinct.
+uint32_t Granules(uint16_t size) {
+    uint32_t bytes = (static_cast<uint32_t>(size) + Granule - 1) & ~static_cast<uint32_t>(Granule - 1);
+    return bytes == 0 ? Granule : bytes;
+}
+
+uint16_t ParagraphsAbove(uint32_t offset) { return static_cast<uint16_t>((offset + 15) / 16); }
+
+// First fit among the free blocks; the front of the block is taken, so the
+// rest stays where it was in the list.
+void* TakeFree(uint16_t need) {
+    uint16_t previous = NoBlock;
+    for (uint16_t current = firstFree; current != NoBlock; current = At(current).Next) {
+        FreeBlock& block = At(current);
+        if (block.Size >= need) {
+            uint16_t next = block.Next;
+            if (block.Size > need) {
+                uint16_t rest = static_cast<uint16_t>(current + need);
+                At(rest).Next = block.Next;
+                At(rest).Size = static_cast<uint16_t>(block.Size - need);
+                next = rest;
+            }
+            if (previous == NoBlock)
+                firstFree = next;
+            else
+                At(previous).Next = next;
+            return base + current;
+        }
+        previous = current;
+    }
+    return nullptr;
+}
+
+void* TakeAboveTop(uint16_t need) {
+    if (need > usable - top) return nullptr;
+    void* block = base + top;
+    top = static_cast<uint16_t>(top + need);
+    return block;
+}
+
+// After the top came down, a free block that now ends at it is the heap's
+// end as well and joins the unused space.
+void LowerTopOverFreeEnd() {
+    uint16_t previous = NoBlock;
+    uint16_t last = firstFree;
+    if (last == NoBlock) return;
+    while (At(last).Next != NoBlock) {
+        previous = last;
+        last = At(last).Next;
+    }
+    if (last + At(last).Size != top) return;
+    top = last;
+    if (previous == NoBlock)
+        firstFree = NoBlock;
+    else
+        At(previous).Next = NoBlock;
+}
+
+}  // namespace
+
+void Start() {
+    if (started) return;  // blocks taken before a later Start stay valid
+    uint8_t* arenaBase = arena::Base();
+    uint16_t arenaSize = arena::Size();
+    baseSkip = static_cast<uint16_t>((Granule - reinterpret_cast<uintptr_t>(arenaBase) % Granule) % Granule);
+    if (baseSkip > arenaSize) baseSkip = arenaSize;
+    base = arenaBase + baseSkip;
+    usable = static_cast<uint16_t>((arenaSize - baseSkip) & ~(Granule - 1));
+    top = 0;
+    firstFree = NoBlock;
+    started = true;
+}
+
+void SetOutOfMemoryHook(OutOfMemoryHook newHook) { hook = newHook; }
+
+void* Allocate(uint16_t size) {
+    Start();
+    uint32_t need = Granules(size);
+    for (;;) {
+        if (need <= usable) {
+            void* block = TakeFree(static_cast<uint16_t>(need));
+            if (!block) block = TakeAboveTop(static_cast<uint16_t>(need));
+            if (block) return block;
+        }
+        if (!hook || hook(size) == HookAnswer::Fail) return nullptr;
+    }
+}
+
+void Release(void* block, uint16_t size) {
+    if (!block) return;
+    uint16_t offset = static_cast<uint16_t>(static_cast<uint8_t*>(block) - base);
+    uint16_t length = static_cast<uint16_t>(Granules(size));
+    if (offset + length == top) {
+        top = offset;
+        LowerTopOverFreeEnd();
+        return;
+    }
+    uint16_t previous = NoBlock;
+    uint16_t next = firstFree;
+    while (next != NoBlock && next < offset) {
+        previous = next;
+        next = At(next).Next;
+    }
+    At(offset).Next = next;
+    At(offset).Size = length;
+    if (next != NoBlock && offset + length == next) {
+        At(offset).Size = static_cast<uint16_t>(length + At(next).Size);
+        At(offset).Next = At(next).Next;
+    }
+    if (previous == NoBlock) {
+        firstFree = offset;
+    } else if (previous + At(previous).Size == offset) {
+        At(previous).Size = static_cast<uint16_t>(At(previous).Size + At(offset).Size);
+        At(previous).Next = At(offset).Next;
+    } else {
+        At(previous).Next = offset;
+    }
+}
+
+uint16_t LargestFree() {
+    Start();
+    uint16_t largest = static_cast<uint16_t>(usable - top);
+    for (uint16_t current = firstFree; current != NoBlock; current = At(current).Next)
+        if (At(current).Size > largest) largest = At(current).Size;
+    return largest;
+}
+
+uint16_t TopSegment() {
+    Start();
+    return static_cast<uint16_t>(arena::BaseSegment() + ParagraphsAbove(static_cast<uint32_t>(baseSkip) + top));
+}
+
+uint16_t LimitSegment() {
+    Start();
+    return static_cast<uint16_t>(arena::BaseSegment() + ParagraphsAbove(arena::Size()));
+}
+
+}  // namespace heap
