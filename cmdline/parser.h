@@ -10,5 +10,9 @@
 // Returns only when the line is valid and help was not asked for; otherwise
 // shows help or the error and ends the program.
 void ParseCommandLine(const OptionSpec* table, uint16_t tableBytes);
-// The error code of the last error met, 0 for none.
+// Parses the program's command tail: the error code of the last error met,
+// 0 for none.
 uint8_t ParseOptions(const OptionSpec* table, uint16_t tableBytes);
+// The same over a command tail laid out as DOS lays out the program's own
+// (a length byte, then the characters).
+uint8_t ParseOptionsInTail(const uint8_t* tail, const OptionSpec* table, uint16_t tableBytes);

@@ -1,0 +1,94 @@
+// The command capture. The interpreter is settled at the first capture of a
+// parse: COMSPEC when it is set, else 4DOS when it is resident (searched along
+// the current directory and PATH), else the plain "command.com", which DOS
+// then looks for as it does for any program name.
+#include "cmdline/capture.h"
+
+#include "capacity.h"
+#include "frame/child.h"
+#include "frame/tempfile.h"
+#include "frame/text.h"
+#include "pc/dos.h"
+#include "pc/multiplex.h"
+#include "pc/psp.h"
+
+namespace {
+
+// The installation check of 4DOS on the multiplex interrupt.
+const uint16_t FourDosCheck = 0xD44D;
+const uint16_t FourDosAnswer = 0x44DD;
+const Text FourDosFile("4dos.com");
+
+bool ShellSettled;
+String<PathCapacity(80)> CaptureShell;
+// 4DOS would colour the listing that it writes into the file.
+String<10> CapturePrefix;
+
+// An environment variable, cut to the string's capacity.
+void EnvironmentValue(const char* name, StringRef value) {
+    Asciiz found;
+    uint16_t length = psp::Environment(name, found.Chars, sizeof found.Chars);
+    CopyString(value, Text(found.Chars, static_cast<uint8_t>(length > 255 ? 255 : length)));
+}
+
+void SettleShell() {
+    bool fourDos = multiplex::Call(FourDosCheck, 0) == FourDosAnswer;
+    CopyString(CapturePrefix, fourDos ? Text("//ansi=no ") : Text());
+    EnvironmentValue("COMSPEC", CaptureShell);
+    if (CaptureShell.Empty()) {
+        if (fourDos) {
+            LineString path;
+            EnvironmentValue("PATH", path);
+            LineString list;
+            CopyString(list, Text(".;"));
+            AppendString(list, path);
+            SearchPathList(FourDosFile, list, CaptureShell);
+            if (CaptureShell.Empty()) CopyString(CaptureShell, Text("c:\\"));
+            AppendString(CaptureShell, FourDosFile);
+        } else {
+            CopyString(CaptureShell, Text("command.com"));
+        }
+    }
+    ShellSettled = true;
+}
+
+void RemoveFile(Text name) {
+    Asciiz path;
+    MakeAsciiz(name, path);
+    dos::DeleteFile(path.Chars);
+}
+
+}  // namespace
+
+void ForgetCaptureShell() { ShellSettled = false; }
+
+uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
+    if (!ShellSettled) SettleShell();
+    pendingCapture.Clear();
+    MakeTempName(Text(), pendingCapture);
+    if (pendingCapture.Length() == 0) return 9;
+
+    // "/c", the command and the redirection into the capture file. A line cut
+    // short would send the output to some other file, so it must fit whole.
+    String<PathCapacity(128)> line;
+    line.Clear();
+    unsigned needed = CapturePrefix.Length() + 2 + command.Length + 1 + pendingCapture.Length();
+    if (needed > line.Capacity) {
+        RemoveFile(pendingCapture);
+        pendingCapture.Clear();
+        return 11;
+    }
+    AppendString(line, CapturePrefix);
+    AppendString(line, Text("/c"));
+    AppendString(line, command);
+    AppendChar(line, '>');
+    AppendString(line, pendingCapture);
+
+    if (RunProgram(CaptureShell, line) != dos::ErrorNone) {
+        // The interpreter never ran: without its output file the capture
+        // cannot be read, as when the interpreter fails to make it.
+        RemoveFile(pendingCapture);
+        return 0;
+    }
+    return dos::ChildExitCode() != 0 ? 11 : 0;
+}

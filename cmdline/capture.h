@@ -1,0 +1,21 @@
+// The command capture (:C): runs a command through the command interpreter
+// with its output redirected into a fresh temporary file, whose text the
+// parser then reads as further command-line text.
+#pragma once
+
+#include <stdint.h>
+
+#include "frame/strings.h"
+
+// Forgets the interpreter, so that the next capture settles it anew: once
+// per parse.
+void ForgetCaptureShell();
+
+// Runs the command (the filter's value, ending in its blank) and puts the
+// capture file's name into pendingCapture, for the tokenizer to hand out.
+// Returns 0, or the parse error it met: 9 when no capture file could be made,
+// 11 when the command failed or could not be given to the interpreter whole
+// (pendingCapture then stays empty). When the interpreter cannot be started
+// its file is removed again, so that opening it fails as for any capture
+// whose output was never written.
+uint8_t CaptureCommand(Text command, StringRef pendingCapture);

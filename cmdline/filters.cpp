@@ -1,0 +1,60 @@
+// The file-selection filters. A and R add attribute bits; D, T and S take a
+// single value, a range "from-to", an open range "from-", or "-to" alone.
+#include "cmdline/filters.h"
+
+#include "cmdline/options.h"
+#include "cmdline/values.h"
+
+namespace {
+
+template <typename T>
+using ValueParser = bool (*)(Text, uint16_t&, T&);
+
+template <typename T>
+bool ReadRange(Text value, uint16_t& pos, ValueParser<T> parse, T& from, T& to, T most) {
+    if (value[pos] == '-') {
+        ++pos;
+        return parse(value, pos, to);
+    }
+    if (!parse(value, pos, from)) return false;
+    if (value[pos] != '-') {
+        to = from;
+        return true;
+    }
+    ++pos;
+    uint16_t start = pos;
+    if (parse(value, pos, to)) return true;
+    // Nothing after the '-': the range is open at its top.
+    if (pos != start) return false;
+    to = most;
+    return true;
+}
+
+}  // namespace
+
+uint8_t SetFileFilter(char letter, Text value) {
+    uint16_t pos = 1;
+    bool read;
+    switch (letter) {
+    case 'A':
+        read = ParseAttributeLetters(value, pos, FileFilter.RequireAttributes);
+        break;
+    case 'R':
+        read = ParseAttributeLetters(value, pos, FileFilter.RejectAttributes);
+        break;
+    case 'D':
+        read = ReadRange<uint16_t>(value, pos, ParseDateValue, FileFilter.DateFrom, FileFilter.DateTo, 0xFFFF);
+        break;
+    case 'T':
+        read = ReadRange<uint16_t>(value, pos, ParseTimeValue, FileFilter.TimeFrom, FileFilter.TimeTo, 0xFFFF);
+        break;
+    case 'S':
+        read = ReadRange<int32_t>(value, pos, ParseSizeValue, FileFilter.SizeFrom, FileFilter.SizeTo, 0x7FFFFFFF);
+        break;
+    default:
+        return 12;
+    }
+    // A value read completely leaves the position on its added blank.
+    if (!read || pos < value.Length) return 14;
+    return 0;
+}

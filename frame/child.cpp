@@ -1,0 +1,49 @@
+// Child programs. The child gets the memory above the heap's top and runs
+// with the Ctrl-Break vector the system had, so that a break while it runs is
+// the child's own affair; both are taken back when it has ended, and a break
+// recorded meanwhile is acted on then.
+#include "frame/child.h"
+
+#include "frame/frame.h"
+#include "frame/memory.h"
+#include "frame/text.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
+#include "pc/psp.h"
+
+namespace {
+
+const uint8_t BreakVector = 0x1B;
+
+// Our memory block, from the program segment prefix up to a segment.
+void ResizeTo(uint16_t lastSegment) {
+    uint16_t ownSegment = psp::Segment();
+    dos::ResizeMemory(ownSegment, static_cast<uint16_t>(lastSegment - ownSegment + 1));
+}
+
+}  // namespace
+
+uint16_t RunProgram(Text program, Text commandLine) {
+    Asciiz path;
+    MakeAsciiz(program, path);
+    // The tail as DOS lays it out: a length byte, the characters, a carriage return.
+    uint8_t tail[257];
+    tail[0] = commandLine.Length;
+    CopyBytes(tail + 1, commandLine.Chars, commandLine.Length);
+    tail[commandLine.Length + 1] = '\r';
+
+    // The heap must not grow until the block is grown again below: the child
+    // owns everything above the heap's top while it runs.
+    ResizeTo(heap::TopSegment());
+    // Before the frame is up INT 1Bh still holds the system's handler.
+    bool exchange = FrameStage >= 1;
+    dos::FarPointer own = dos::GetInterruptVector(BreakVector);
+    if (exchange) dos::SetInterruptVector(BreakVector, SavedBreakVector);
+
+    uint16_t error = dos::Execute(path.Chars, tail);
+
+    if (exchange) dos::SetInterruptVector(BreakVector, own);
+    ResizeTo(heap::LimitSegment());
+    CheckBreak();
+    return error;
+}
