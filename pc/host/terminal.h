@@ -2,8 +2,9 @@
 // Only the backend's own terminal plumbing may live here.
 #pragma once
 
-// The file descriptor of the controlling terminal, or -1 when the tool runs
-// without one (every standard handle redirected and no /dev/tty).
+// The file descriptor of the terminal: the first of standard output, standard
+// error and standard input that is one, or -1 when every standard handle is
+// redirected (then nothing is shown anywhere).
 int TerminalFd();
 // Raw, non-blocking keyboard for the BIOS key calls; the terminal's own
 // line editing and echo for DOS buffered input.

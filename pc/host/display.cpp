@@ -1,0 +1,278 @@
+// Host backend: the text screen's cells, the shadow of what the terminal
+// shows, the hardware cursor, and the output that brings the terminal up to
+// date. Only the screen's model and its drawing may live here.
+#include "display.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cp437.h"
+#include "terminal.h"
+#include "terminalio.h"
+
+namespace display {
+namespace {
+
+// A cell that has held nothing of the tool's since the terminal showed its
+// own content there (what was on the screen before the tool started): it
+// reads as a blank, and the terminal keeps what it shows. Being no cell
+// value, it also marks the shadow of such a place: the terminal's content
+// there is not known.
+constexpr uint32_t Untouched = 0x10000;
+constexpr uint8_t PlainAttribute = 0x07;  // the terminal's default colours
+constexpr video::Cell Blank = 0x0720;
+constexpr int Unknown = -1;
+
+bool ready = false;
+uint16_t columns = 80;
+uint16_t rows = 25;
+std::vector<uint32_t> cells;  // what the tool has stored
+std::vector<uint32_t> shown;  // what the terminal shows
+// The cells stored since the last flush all lie in [dirtyFrom, dirtyTo).
+size_t dirtyFrom = 0;
+size_t dirtyTo = 0;
+
+bool cursorKnown = false;
+uint8_t cursorColumn = 0;
+uint8_t cursorRow = 0;
+
+// Where the terminal's cursor is and the colours it writes in now.
+int terminalRow = Unknown;
+int terminalColumn = Unknown;
+int terminalAttribute = Unknown;
+
+void Ready() {
+    if (ready) return;
+    ready = true;
+    int fd = TerminalFd();
+    winsize size;
+    if (fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = std::min<uint16_t>(size.ws_col, 255);
+        rows = std::min<uint16_t>(size.ws_row, 256);
+    }
+    cells.assign(size_t{columns} * rows, Untouched);
+    shown.assign(cells.size(), Untouched);
+}
+
+void MarkStored(size_t from, size_t to) {
+    if (from >= to) return;
+    if (dirtyFrom == dirtyTo) {
+        dirtyFrom = from;
+        dirtyTo = to;
+    } else {
+        dirtyFrom = std::min(dirtyFrom, from);
+        dirtyTo = std::max(dirtyTo, to);
+    }
+}
+
+// The PC's colour numbers (blue 1, red 4) against the terminal's (red 1, blue 4).
+constexpr int TerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendAttribute(std::string& out, uint8_t attribute) {
+    attribute &= 0x7F;  // the blink bit is not shown
+    if (attribute == terminalAttribute) return;
+    terminalAttribute = attribute;
+    if (attribute == PlainAttribute) {
+        out += "\033[0m";
+        return;
+    }
+    int foreground = (attribute & 0x08 ? 90 : 30) + TerminalColour[attribute & 7];
+    int background = 40 + TerminalColour[(attribute >> 4) & 7];
+    out += "\033[0;" + std::to_string(foreground) + ";" + std::to_string(background) + "m";
+}
+
+void AppendMove(std::string& out, int row, int column) {
+    if (row == terminalRow && column == terminalColumn) return;
+    out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    terminalRow = row;
+    terminalColumn = column;
+}
+
+// The cells of [from, to) that the terminal does not show yet, each at its
+// place. The cursor is hidden while it jumps about.
+void AppendCells(std::string& out, size_t from, size_t to, bool& cursorHidden) {
+    for (size_t i = from; i < to; ++i) {
+        if (cells[i] == shown[i]) continue;
+        if (!cursorHidden) {
+            out += "\033[?25l";
+            cursorHidden = true;
+        }
+        int row = static_cast<int>(i / columns);
+        int column = static_cast<int>(i % columns);
+        AppendMove(out, row, column);
+        auto cell = static_cast<video::Cell>(cells[i]);
+        AppendAttribute(out, static_cast<uint8_t>(cell >> 8));
+        AppendCp437AsUtf8(out, static_cast<uint8_t>(cell));
+        shown[i] = cell;
+        // Past the last column terminals wait to wrap, each in its own way.
+        if (column + 1 < columns) {
+            terminalColumn = column + 1;
+        } else {
+            terminalRow = Unknown;
+            terminalColumn = Unknown;
+        }
+    }
+}
+
+// The cells and the shadow move up one row, as the terminal has; the
+// terminal's new last row is blank in the default colours.
+void ShiftUp() {
+    size_t bottom = cells.size() - columns;
+    std::copy(cells.begin() + columns, cells.end(), cells.begin());
+    std::copy(shown.begin() + columns, shown.end(), shown.begin());
+    for (size_t i = bottom; i < cells.size(); ++i) {
+        shown[i] = Blank;
+        if (cells[i] == Untouched) cells[i] = Blank;
+    }
+    if (dirtyFrom != dirtyTo) {
+        dirtyFrom = dirtyFrom > columns ? dirtyFrom - columns : 0;
+        dirtyTo = dirtyTo > columns ? dirtyTo - columns : 0;
+    }
+    MarkStored(bottom, cells.size());
+}
+
+// A real terminal scroll: the top row, as the tool wrote it, goes into the
+// terminal's history.
+void ScrollScreen() {
+    if (TerminalFd() >= 0) {
+        std::string out;
+        bool cursorHidden = false;
+        AppendCells(out, 0, columns, cursorHidden);
+        AppendAttribute(out, PlainAttribute);
+        AppendMove(out, rows - 1, 0);
+        out += '\n';
+        if (cursorHidden) out += "\033[?25h";
+        TerminalWrite(out);
+    }
+    ShiftUp();
+}
+
+void KnowCursor() {
+    if (cursorKnown) return;
+    Ready();
+    cursorKnown = true;
+    if (TerminalFd() < 0) return;
+    int row, column;
+    if (QueryTerminalCursor(row, column)) {
+        row = std::min(row, rows - 1);
+        column = std::min(column, columns - 1);
+        terminalRow = row;
+        terminalColumn = column;
+    } else {
+        // A terminal that does not report: the tool starts on a new line at the bottom.
+        row = rows - 1;
+        column = 0;
+    }
+    cursorRow = static_cast<uint8_t>(row);
+    cursorColumn = static_cast<uint8_t>(column);
+}
+
+}  // namespace
+
+uint16_t Columns() {
+    Ready();
+    return columns;
+}
+
+uint16_t Rows() {
+    Ready();
+    return rows;
+}
+
+video::Cell Load(uint16_t cell) {
+    Ready();
+    if (cell >= cells.size() || cells[cell] == Untouched) return Blank;
+    return static_cast<video::Cell>(cells[cell]);
+}
+
+void Store(uint16_t cell, video::Cell value) { Fill(cell, 1, value); }
+
+void Fill(uint16_t cell, uint16_t count, video::Cell value) {
+    Ready();
+    size_t end = std::min(cells.size(), size_t{cell} + count);
+    for (size_t i = cell; i < end; ++i) cells[i] = value;
+    MarkStored(cell, end);
+}
+
+void CopyUp(uint16_t to, uint16_t from, uint16_t count) {
+    Ready();
+    if (to == 0 && from == columns && count == cells.size() - columns) {
+        ScrollScreen();
+        return;
+    }
+    size_t moved = 0;
+    for (; moved < count && size_t{from} + moved < cells.size() && size_t{to} + moved < cells.size(); ++moved) {
+        uint32_t value = cells[from + moved];
+        cells[to + moved] = value == Untouched ? Blank : value;
+    }
+    MarkStored(to, to + moved);
+}
+
+void GetCursor(uint8_t& column, uint8_t& row) {
+    KnowCursor();
+    column = cursorColumn;
+    row = cursorRow;
+}
+
+void SetCursor(uint8_t column, uint8_t row) {
+    Ready();
+    cursorKnown = true;
+    cursorColumn = column;
+    cursorRow = row;
+    Flush();
+}
+
+void Flush() {
+    Ready();
+    if (TerminalFd() < 0) {
+        dirtyFrom = dirtyTo = 0;
+        return;
+    }
+    std::string out;
+    bool cursorHidden = false;
+    AppendCells(out, dirtyFrom, dirtyTo, cursorHidden);
+    dirtyFrom = dirtyTo = 0;
+    // The BIOS keeps a cursor off the screen; the terminal cannot.
+    if (cursorKnown) AppendMove(out, std::min<int>(cursorRow, rows - 1), std::min<int>(cursorColumn, columns - 1));
+    if (cursorHidden) out += "\033[?25h";
+    TerminalWrite(out);
+}
+
+void FlushForEcho() {
+    KnowCursor();
+    Flush();
+    std::string out;
+    AppendAttribute(out, PlainAttribute);
+    TerminalWrite(out);
+}
+
+void EchoedCell(uint16_t column, uint16_t row, uint8_t character) {
+    Ready();
+    size_t i = size_t{row} * columns + column;
+    if (column >= columns || i >= cells.size()) return;
+    cells[i] = shown[i] = video::MakeCell(character, PlainAttribute);
+}
+
+void EchoScrolled() {
+    Ready();
+    ShiftUp();
+}
+
+void EchoEnded(uint16_t atColumn, uint16_t atRow, uint8_t column, uint8_t row) {
+    terminalColumn = atColumn;
+    terminalRow = atRow;
+    cursorKnown = true;
+    cursorColumn = column;
+    cursorRow = row;
+}
+
+void ReleaseCursor() {
+    cursorKnown = false;
+    terminalRow = Unknown;
+    terminalColumn = Unknown;
+}
+
+}  // namespace display

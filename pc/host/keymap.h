@@ -1,0 +1,25 @@
+// Host backend: the bytes a terminal sends for a key, turned into the key code
+// the keyboard BIOS gives (AH scan code, AL character). Only the decoding of
+// terminal input may live here.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// What the front of the bytes holds.
+struct DecodedKey {
+    // Bytes the key takes; 0 when the bytes so far may still grow into a
+    // longer sequence (an ESC, part of a CSI, part of a UTF-8 character).
+    size_t Length;
+    // The BIOS key code; 0 for a sequence that is no key the BIOS knows,
+    // which the reader drops.
+    uint16_t Key;
+};
+
+// settled: no further byte is coming soon, so a lone ESC, or one whose
+// sequence never finished, is the Esc key, and an unfinished UTF-8 character
+// is taken byte by byte.
+DecodedKey DecodeKey(const uint8_t* bytes, size_t count, bool settled);
+
+// The key code of a single byte typed or read, as the BIOS gives an ordinary key.
+uint16_t KeyOfByte(uint8_t byte);
