@@ -60,7 +60,6 @@ void OpenOutput(TextFile& stream, uint8_t handle) {
 }  // namespace
 
 void StartTool(Text name) {
-    heap::Start();
     StartConsole();
     InitFrame();
     SetProgramName(name);
