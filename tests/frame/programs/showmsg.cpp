@@ -1,8 +1,8 @@
 // A test program for the frame and the message database. Its command line is
 // a tool name (the section and prefix it starts with) and then steps, done in
 // order:
-//   N or N=ARG     ShowMessage of message N, with the argument ARG
-//   cN or cN=ARG   ShowCommonMessage
+//   N or N,ARG     ShowMessage of message N, with the argument ARG
+//   cN or cN,ARG   ShowCommonMessage
 //   tN             "[" MessageText of N "]" to OutputFile
 //   state          Interactive, DatabasePath, ProgramFileName, MessageSection,
 //                  CountryCode and PagePrompt to OutputFile
@@ -35,13 +35,13 @@ bool NextWord(LineString& word) {
 }
 
 // The number at the front of a word from position `from`, and where the
-// argument after '=' starts (0 when there is none).
+// argument after ',' starts (0 when there is none).
 uint16_t NumberOf(const LineString& word, unsigned from, unsigned& argument) {
     uint16_t number = 0;
     unsigned i = from;
     while (i <= word.Length() && word[i] >= '0' && word[i] <= '9')
         number = static_cast<uint16_t>(number * 10 + (word[i++] - '0'));
-    argument = i <= word.Length() && word[i] == '=' ? i + 1 : 0;
+    argument = i <= word.Length() && word[i] == ',' ? i + 1 : 0;
     return number;
 }
 

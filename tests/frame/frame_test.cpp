@@ -1,0 +1,304 @@
+// The frame end to end, through the test program showmsg: where the message
+// database is found (beside the program, along PATH, the bare name, by
+// country), output and messages on redirected handles, out of memory after
+// and during start-up, Ctrl-C, the key read, and the pager in a real terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using support::RunOptions;
+using support::RunResult;
+
+std::string DosPath(const std::string& host) {
+    std::string dos = "C:" + host;
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    return dos;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// The lines of one section: message n is the section's n-th line, so every
+// number up to the highest gets one. A text may carry continuation lines.
+std::vector<std::string> Section(const std::string& name, const std::map<int, std::string>& texts) {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= texts.rbegin()->first; ++n) {
+        auto text = texts.find(n);
+        lines.push_back(name + " " + std::to_string(n) + ":" +
+                        (text != texts.end() ? text->second : "unused " + std::to_string(n)));
+    }
+    return lines;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string Database = Lines(
+    Section("(all)", {{21, "-- more --"}}) +
+    Section("prettify", {{1, "Usage\r\n(contd) 1:  more usage"}, {2, "Cannot open $"}, {23, "prettify has no memory"}}) +
+    Section("showmsg", {{23, "no memory"}}) +
+    Section("setup", {{23, "Target directory?"}, {49, "setup has no memory"}}));
+
+// A message of 60 lines, then message 2.
+std::string LongMessage() {
+    std::string text = "line 01";
+    for (int i = 2; i <= 60; ++i)
+        text += "\r\n(contd) 1:line " + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    return Lines(Section("(all)", {{21, "-- more --"}}) + Section("prettify", {{1, text}, {2, "after"}}));
+}
+
+// A scratch tree with a copy of showmsg in bin/ (under a name of its own), an
+// empty directory to start it in and another for PATH, so that no database
+// of the build is found.
+class FrameTest : public ::testing::Test {
+protected:
+    support::ScratchDir scratch;
+    std::string bin = scratch / "bin";
+    std::string empty = scratch / "empty";
+    std::string nowhere = scratch / "nowhere";
+
+    void SetUp() override {
+        fs::create_directories(bin);
+        fs::create_directories(empty);
+        fs::create_directories(nowhere);
+        Install("showmsg");
+    }
+
+    std::string Install(const std::string& name) {
+        std::string path = bin + "/" + name;
+        fs::copy_file(support::ToolPath("showmsg"), path, fs::copy_options::overwrite_existing);
+        return path;
+    }
+
+    RunResult Show(const std::vector<std::string>& args, RunOptions options = {},
+                   const std::string& program = "showmsg") {
+        if (options.Cwd.empty()) options.Cwd = empty;
+        bool hasPath = false;
+        for (const auto& e : options.Env) hasPath = hasPath || e.rfind("PATH=", 0) == 0;
+        if (!hasPath) options.Env.push_back("PATH=" + nowhere);
+        options.Unset.push_back("COUNTRY");
+        return support::Run(bin + "/" + program, args, options);
+    }
+
+    // The value of a "name=value" line that the state step writes.
+    static std::string State(const std::string& out, const std::string& name) {
+        size_t at = out.find(name + "=");
+        if (at == std::string::npos) return "<none>";
+        size_t end = out.find('\r', at);
+        return out.substr(at + name.size() + 1, end - at - name.size() - 1);
+    }
+};
+
+TEST_F(FrameTest, DatabaseBesideTheProgram) {
+    support::WriteFile(bin + "/tools.ini", Database);
+    RunResult r = Show({"prettify", "state", "2,x.pas"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(State(r.Out, "database"), DosPath(bin) + "\\tools.ini");
+    EXPECT_EQ(State(r.Out, "file"), "showmsg");
+    EXPECT_EQ(State(r.Out, "section"), "prettify");
+    EXPECT_EQ(State(r.Out, "prompt"), "-- more --");
+    EXPECT_EQ(State(r.Out, "country"), "0");
+    EXPECT_EQ(r.Err, "prettify: Cannot open x.pas\r\n\r\n");
+}
+
+TEST_F(FrameTest, DatabaseAlongPath) {
+    fs::create_directories(scratch / "lib");
+    support::WriteFile(scratch / "lib/tools.ini", Database);
+    RunResult r = Show({"prettify", "state", "1"}, {.Env = {"PATH=" + nowhere + ":" + scratch / "lib"}});
+    EXPECT_EQ(State(r.Out, "database"), DosPath(scratch / "lib") + "\\tools.ini");
+    EXPECT_EQ(r.Err, "Usage\r\n  more usage\r\n");
+}
+
+TEST_F(FrameTest, BareNameInTheCurrentDirectory) {
+    // Started from its own directory: that directory is not searched first,
+    // the bare name finds the file there at the end.
+    support::WriteFile(bin + "/tools.ini", Database);
+    RunResult r = Show({"prettify", "state", "2,a"}, {.Cwd = bin});
+    EXPECT_EQ(State(r.Out, "database"), "tools.ini");
+    EXPECT_EQ(r.Err, "prettify: Cannot open a\r\n\r\n");
+
+    fs::remove(bin + "/tools.ini");
+    support::WriteFile(empty + "/tools.ini", Database);
+    r = Show({"prettify", "state", "2,b"});
+    EXPECT_EQ(State(r.Out, "database"), "tools.ini");
+    EXPECT_EQ(r.Err, "prettify: Cannot open b\r\n\r\n");
+}
+
+TEST_F(FrameTest, NoDatabaseGivesTheFallbackLine) {
+    RunResult r = Show({"prettify", "2,x", "t2", "c16,y"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "[]\r\n");
+    EXPECT_EQ(r.Err,
+              "prettify: Error 2 (error string not found in database file)\r\n"
+              "prettify: Error 16 (error string not found in database file)\r\n");
+}
+
+TEST_F(FrameTest, DatabaseByCountry) {
+    support::WriteFile(bin + "/tools.ini", Database);
+    support::WriteFile(bin + "/tools.049", Lines({"prettify 1:deutsch"}));
+    support::WriteFile(bin + "/tools.007", Lines({"prettify 1:russkij"}));
+    RunResult r = Show({"prettify", "state", "t1"}, {.Env = {"COUNTRY=049"}});
+    EXPECT_EQ(State(r.Out, "country"), "49");
+    EXPECT_EQ(State(r.Out, "database"), DosPath(bin) + "\\tools.049");
+    EXPECT_NE(r.Out.find("[deutsch]\r\n"), std::string::npos);
+    r = Show({"prettify", "t1"}, {.Env = {"COUNTRY=007"}});
+    EXPECT_EQ(r.Out, "[russkij]\r\n");
+    r = Show({"prettify", "t1"});
+    EXPECT_EQ(r.Out, "[]\r\n");  // message 1 of tools.ini has continuation lines
+}
+
+TEST_F(FrameTest, RedirectedHandlesAreBufferedText) {
+    support::WriteFile(bin + "/tools.ini", Database);
+    // Both handles are pipes: results on handle 1, messages on handle 2, each
+    // complete at the end because ExitProgram closes both texts.
+    RunResult r = Show({"prettify", "state", "2,one", "c21", "2,two"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(State(r.Out, "interactive"), "0");
+    EXPECT_EQ(r.Err,
+              "prettify: Cannot open one\r\n\r\n"
+              "prettify: -- more --\r\n\r\n"
+              "prettify: Cannot open two\r\n\r\n");
+}
+
+TEST_F(FrameTest, OutOfMemoryAfterStartUp) {
+    support::WriteFile(bin + "/tools.ini", Database);
+    RunResult r = Show({"prettify", "oom"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "prettify: prettify has no memory\r\n\r\n");
+    // setup's own message 23 is one of its questions: out of memory is 49 there.
+    r = Show({"setup", "oom"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "setup: setup has no memory\r\n\r\n");
+}
+
+// Terminal tests: the tool runs in a tmux terminal of 80 x 25.
+class FrameTerminalTest : public FrameTest {
+protected:
+    std::string Command(const std::string& program, const std::string& args) {
+        return "cd " + Quote(empty) + " && unset COUNTRY && PATH=" + Quote(nowhere) + " " +
+               Quote(bin + "/" + program) + " " + args;
+    }
+};
+
+TEST_F(FrameTerminalTest, PagerPausesEveryPage) {
+    support::WriteFile(bin + "/tools.ini", LongMessage());
+
+    support::Terminal term(Command("showmsg", "prettify 1 2,x"));
+    ASSERT_TRUE(term.WaitFor("-- more --"));
+    auto screen = term.Screen();
+    ASSERT_GE(screen.size(), 25u);
+    EXPECT_EQ(screen[0], "line 01");
+    EXPECT_EQ(screen[23], "line 24");
+    EXPECT_EQ(screen[24], "-- more --");
+
+    term.SendKeys("x");  // other keys are ignored
+    term.SendKeys("Space");
+    ASSERT_TRUE(term.WaitFor("line 48"));
+    ASSERT_TRUE(term.WaitFor("-- more --"));
+    screen = term.Screen();
+    EXPECT_EQ(screen[0], "line 25");
+    EXPECT_EQ(screen[23], "line 48");
+    EXPECT_EQ(screen[24], "-- more --");
+
+    term.SendKeys("Space");
+    ASSERT_TRUE(term.WaitFor("prettify: after"));
+    EXPECT_EQ(term.WaitExit(), 0);
+    screen = term.Screen();
+    EXPECT_EQ(screen[0], "line 49");
+    EXPECT_EQ(screen[11], "line 60");
+}
+
+TEST_F(FrameTerminalTest, EscapeStopsTheMessage) {
+    support::WriteFile(bin + "/tools.ini", LongMessage());
+
+    support::Terminal term(Command("showmsg", "prettify 1 2,x"));
+    ASSERT_TRUE(term.WaitFor("-- more --"));
+    term.SendKeys("Escape");
+    // The caller goes on as if the message had been shown.
+    ASSERT_TRUE(term.WaitFor("after"));
+    EXPECT_EQ(term.WaitExit(), 0);
+    for (const auto& row : term.Screen()) EXPECT_EQ(row.find("line 25"), std::string::npos);
+}
+
+TEST_F(FrameTerminalTest, RedirectedOutputIsNotPaged) {
+    support::WriteFile(bin + "/tools.ini", LongMessage());
+
+    std::string out = scratch / "out.txt";
+    support::Terminal term(Command("showmsg", "prettify state 1 > " + Quote(out)));
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_TRUE(term.WaitFor("line 60"));
+    for (const auto& row : term.Screen()) EXPECT_EQ(row.find("-- more --"), std::string::npos);
+    EXPECT_EQ(State(support::ReadFile(out), "interactive"), "0");
+}
+
+TEST_F(FrameTerminalTest, InputRedirectedIsNotInteractive) {
+    support::WriteFile(bin + "/tools.ini", Database);
+    support::Terminal term(Command("showmsg", "prettify state < /dev/null"));
+    EXPECT_EQ(term.WaitExit(), 0);
+    EXPECT_TRUE(term.WaitFor("interactive=0"));
+    support::Terminal console(Command("showmsg", "prettify state"));
+    EXPECT_EQ(console.WaitExit(), 0);
+    EXPECT_TRUE(console.WaitFor("interactive=1"));
+}
+
+TEST_F(FrameTerminalTest, OutOfMemoryWhileOpeningTheOutputFiles) {
+    support::WriteFile(bin + "/tools.ini", Database);
+    support::Terminal term(Command("showmsg", "oomstart"));
+    EXPECT_EQ(term.WaitExit(), 1);
+    EXPECT_TRUE(term.WaitFor("showmsg: no memory"));
+
+    // Named setup, its file name selects setup's section, where it is 49.
+    Install("setup");
+    support::Terminal setup(Command("setup", "oomstart"));
+    EXPECT_EQ(setup.WaitExit(), 1);
+    EXPECT_TRUE(setup.WaitFor("setup: setup has no memory"));
+}
+
+TEST_F(FrameTerminalTest, CtrlCEndsWith255AndRestoresTheTerminal) {
+    support::WriteFile(bin + "/tools.ini", Database);
+    std::string before = scratch / "before", after = scratch / "after";
+    // The shell traps the interrupt so that it outlives the tool and can
+    // compare the terminal settings.
+    support::Terminal term("trap : INT; stty -g > " + Quote(before) + "; " + Command("showmsg", "prettify wait") +
+                           "; r=$?; stty -g > " + Quote(after) + "; (exit $r)");
+    ASSERT_TRUE(term.WaitFor("waiting"));
+    term.SendKeys("C-c");
+    EXPECT_EQ(term.WaitExit(), 255);
+    EXPECT_EQ(support::ReadFile(after), support::ReadFile(before));
+    EXPECT_FALSE(support::ReadFile(before).empty());
+}
+
+TEST_F(FrameTerminalTest, ReadKeyCode) {
+    support::Terminal idle(Command("showmsg", "prettify key"));
+    EXPECT_EQ(idle.WaitExit(), 0);
+    EXPECT_TRUE(idle.WaitFor("key=0"));
+
+    support::Terminal term(Command("showmsg", "prettify keys"));
+    ASSERT_TRUE(term.WaitFor("reading keys"));
+    term.Type("a");
+    ASSERT_TRUE(term.WaitFor("key=97"));
+    term.SendKeys("Up");
+    ASSERT_TRUE(term.WaitFor("key=328"));  // 100h + scan code 48h
+    term.SendKeys("Space");
+    ASSERT_TRUE(term.WaitFor("key=32"));
+    term.SendKeys("Escape");
+    EXPECT_EQ(term.WaitExit(), 0);
+}
+
+}  // namespace
