@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cmdline/tokenizer.h"
+#include "pc/dos.h"
 #include "pc/psp.h"
 #include "support/run.h"
 
@@ -308,6 +309,49 @@ TEST_F(TokenizerTest, FinishResponseFileDeletesOnlyCaptures) {
     EXPECT_FALSE(ResponseOpen);
     EXPECT_FALSE(DeleteAtEnd);
     EXPECT_FALSE(Exists("drop"));
+}
+
+// A read error must not pass for the end of the file: the scan stops, the
+// file stays open with its error for the caller, who then finishes it, and
+// reading goes on behind the response-file token.
+TEST_F(TokenizerTest, ReadErrorIsLeftForTheCaller) {
+    // The stream reads 128 bytes at a time; the second read fails.
+    Write("r", "first\r\n" + std::string(200, 'b') + "\r\n");
+    SetTail("@r x");
+    String<255> pending{};
+    String<255> token{};
+    ASSERT_TRUE(NextToken(pending, token));
+    OpenResponse(token);
+    ASSERT_TRUE(ResponseOpen);
+    ASSERT_TRUE(NextToken(pending, token));
+    EXPECT_EQ(S(token), "first");
+    dos::CloseFile(TextHandle(ResponseFile));
+    NextToken(pending, token);  // the part before the failed read, dropped by the caller
+    EXPECT_TRUE(ResponseOpen);
+    EXPECT_NE(TakeTextError(ResponseFile), 0);
+    FinishResponseFile();
+    ASSERT_TRUE(NextToken(pending, token));
+    EXPECT_EQ(S(token), "x");
+    EXPECT_FALSE(NextToken(pending, token));
+    EXPECT_TRUE(Exists("r"));
+}
+
+TEST_F(TokenizerTest, ReadErrorBeforeAnyCharacter) {
+    Write("r", "never\r\n");
+    SetTail("@r x");
+    String<255> pending{};
+    String<255> token{};
+    ASSERT_TRUE(NextToken(pending, token));
+    OpenResponse(token);
+    ASSERT_TRUE(ResponseOpen);
+    dos::CloseFile(TextHandle(ResponseFile));
+    EXPECT_FALSE(NextToken(pending, token));
+    EXPECT_TRUE(token.Empty());
+    EXPECT_TRUE(ResponseOpen);
+    EXPECT_NE(TakeTextError(ResponseFile), 0);
+    FinishResponseFile();
+    ASSERT_TRUE(NextToken(pending, token));
+    EXPECT_EQ(S(token), "x");
 }
 
 }  // namespace
