@@ -272,16 +272,33 @@ TEST_F(FrameTerminalTest, OutOfMemoryWhileOpeningTheOutputFiles) {
 
 TEST_F(FrameTerminalTest, CtrlCEndsWith255AndRestoresTheTerminal) {
     support::WriteFile(bin + "/tools.ini", Database);
-    std::string before = scratch / "before", after = scratch / "after";
+    std::string before = scratch / "before", after = scratch / "after", trace = scratch / "trace";
     // The shell traps the interrupt so that it outlives the tool and can
     // compare the terminal settings.
-    support::Terminal term("trap : INT; stty -g > " + Quote(before) + "; " + Command("showmsg", "prettify wait") +
-                           "; r=$?; stty -g > " + Quote(after) + "; (exit $r)");
+    support::Terminal term("trap : INT; stty -g > " + Quote(before) + "; PC_TRACE=" + Quote(trace) + "; export PC_TRACE; " +
+                           Command("showmsg", "prettify wait") + "; r=$?; stty -g > " + Quote(after) + "; (exit $r)");
     ASSERT_TRUE(term.WaitFor("waiting"));
     term.SendKeys("C-c");
     EXPECT_EQ(term.WaitExit(), 255);
     EXPECT_EQ(support::ReadFile(after), support::ReadFile(before));
     EXPECT_FALSE(support::ReadFile(before).empty());
+
+    // After the break: the vector back to what it held, the speaker gate off,
+    // then the end with 255.
+    std::string log = support::ReadFile(trace);
+    auto lineAt = [&](size_t at) { return log.substr(at, log.find('\n', at) - at); };
+    size_t installed = log.find("int21 ah=25 al=1b");
+    size_t restored = log.find("int21 ah=25 al=1b", installed + 1);
+    size_t speaker = log.rfind("out 61 ");
+    size_t end = log.rfind("int21 ah=4c al=ff");
+    ASSERT_NE(installed, std::string::npos);
+    ASSERT_NE(restored, std::string::npos);
+    ASSERT_NE(speaker, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(installed, restored);
+    EXPECT_NE(lineAt(restored), lineAt(installed));  // the saved vector, not the handler
+    EXPECT_LT(restored, speaker);
+    EXPECT_LT(speaker, end);
 }
 
 TEST_F(FrameTerminalTest, ReadKeyCode) {

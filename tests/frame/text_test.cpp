@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string S(Text t) { return std::string(t.Chars, t.Length); }
 Text T(const std::string& s) { return Text(s.data(), static_cast<uint8_t>(s.size())); }
 
@@ -176,9 +178,9 @@ protected:
     std::string bin = scratch / "bin";
     std::string tools = scratch / "tools";
     void SetUp() override {
-        std::filesystem::create_directories(bin);
-        std::filesystem::create_directories(tools);
-        std::filesystem::create_directories(scratch / "sub/tools.ini");  // a directory, not a file
+        fs::create_directories(bin);
+        fs::create_directories(tools);
+        fs::create_directories(scratch / "sub/tools.ini");  // a directory, not a file
     }
     std::string Search(const std::string& list, const std::string& name = "tools.ini") {
         LineString found;
@@ -202,6 +204,15 @@ TEST_F(SearchPathListTest, FirstDirectoryThatHoldsTheFile) {
     EXPECT_EQ(Search(DosPath(scratch / "sub")), "");
     // Entries are used as they stand: a leading blank names another directory.
     EXPECT_EQ(Search(" " + t), "");
+}
+
+TEST_F(SearchPathListTest, RelativeEntriesStayRelative) {
+    support::WriteFile(tools + "/tools.ini", "x");
+    fs::path saved = fs::current_path();
+    fs::current_path(scratch.Path());
+    std::string found = Search("bin;tools");
+    fs::current_path(saved);
+    EXPECT_EQ(found, "tools\\");
 }
 
 }  // namespace
