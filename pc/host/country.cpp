@@ -1,0 +1,90 @@
+// Host backend: DOS country information (INT 21h 38h) for the country that
+// the environment variable COUNTRY names by its DOS code (049 or 49). Only
+// the country table and the filling of the 34-byte block may live here.
+#include <stdlib.h>
+
+#include <cstring>
+
+#include "pc/dos.h"
+#include "trace.h"
+
+namespace {
+
+struct Country {
+    uint16_t Code;
+    uint16_t DateFormat;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
+    const char* Currency; // code page 437
+    char Thousands;
+    char Decimal;
+    char DateSeparator;
+    char TimeSeparator;
+    uint8_t CurrencyFormat;  // bit 0: symbol follows the amount; bit 1: a blank between
+    uint8_t CurrencyDigits;
+    bool Clock24;
+    char ListSeparator;
+};
+
+// The values DOS's own country data gives these countries.
+constexpr Country Countries[] = {
+    {1, 0, "$", ',', '.', '/', ':', 0, 2, false, ','},        // United States
+    {2, 2, "$", ' ', ',', '-', ':', 3, 2, true, ';'},         // Canada, French
+    {3, 1, "$", ',', '.', '/', ':', 0, 2, false, ','},        // Latin America
+    {7, 1, "", ' ', ',', '.', ':', 3, 2, true, ';'},          // Russia
+    {31, 1, "\x9F", '.', ',', '-', ':', 2, 2, true, ';'},     // Netherlands
+    {32, 1, "F", '.', ',', '/', ':', 3, 2, true, ';'},        // Belgium
+    {33, 1, "F", ' ', ',', '/', ':', 3, 2, true, ';'},        // France
+    {34, 1, "\x9E", '.', ',', '/', ':', 3, 0, true, ';'},     // Spain
+    {39, 1, "L.", '.', ',', '/', '.', 2, 0, true, ';'},       // Italy
+    {41, 1, "Fr", '\'', '.', '.', ',', 2, 2, true, ';'},      // Switzerland
+    {44, 1, "\x9C", ',', '.', '/', ':', 0, 2, true, ','},     // United Kingdom
+    {45, 1, "kr", '.', ',', '-', '.', 2, 2, true, ';'},       // Denmark
+    {46, 2, "kr", ' ', ',', '-', '.', 3, 2, true, ';'},       // Sweden
+    {47, 1, "Kr", '.', ',', '.', ':', 2, 2, true, ';'},       // Norway
+    {49, 1, "DM", '.', ',', '.', ':', 3, 2, true, ';'},       // Germany
+    {55, 1, "Cr$", '.', ',', '/', ':', 2, 2, true, ';'},      // Brazil
+    {61, 1, "$", ',', '.', '/', ':', 0, 2, true, ','},        // International English
+    {81, 2, "\x9D", ',', '.', '-', ':', 0, 0, true, ','},     // Japan
+    {351, 1, "Esc.", '.', ',', '-', ':', 3, 2, true, ';'},    // Portugal
+    {358, 1, "mk", ' ', ',', '.', '.', 3, 2, true, ';'},      // Finland
+};
+
+// The code COUNTRY names in decimal digits (049 or 49); 0 when it names none.
+uint16_t ChosenCountry() {
+    const char* text = getenv("COUNTRY");
+    if (!text || !*text) return 0;
+    unsigned code = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return 0;
+        code = code * 10 + (*c - '0');
+        if (code > 999) return 0;
+    }
+    return static_cast<uint16_t>(code);
+}
+
+}  // namespace
+
+uint16_t dos::GetCountryInfo(uint8_t (&info)[34], uint16_t& country) {
+    Trace("int21 ah=38 al=00");
+    uint16_t code = ChosenCountry();
+    for (const Country& known : Countries) {
+        if (known.Code != code) continue;
+        // Offsets of DOS's published layout; the case-map routine at 12h and
+        // the reserved bytes stay zero.
+        std::memset(info, 0, sizeof info);
+        info[0x00] = static_cast<uint8_t>(known.DateFormat);
+        info[0x01] = static_cast<uint8_t>(known.DateFormat >> 8);
+        std::memcpy(info + 0x02, known.Currency, std::strlen(known.Currency));
+        info[0x07] = static_cast<uint8_t>(known.Thousands);
+        info[0x09] = static_cast<uint8_t>(known.Decimal);
+        info[0x0B] = static_cast<uint8_t>(known.DateSeparator);
+        info[0x0D] = static_cast<uint8_t>(known.TimeSeparator);
+        info[0x0F] = known.CurrencyFormat;
+        info[0x10] = known.CurrencyDigits;
+        info[0x11] = known.Clock24 ? 1 : 0;
+        info[0x16] = static_cast<uint8_t>(known.ListSeparator);
+        country = code;
+        return ErrorNone;
+    }
+    // Like a DOS without country data for this code: "invalid country".
+    return ErrorFileNotFound;
+}

@@ -1,0 +1,187 @@
+// Host backend: DOS file handles over POSIX file descriptors (INT 21h 3Ch to
+// 42h, 56h and 5Bh). Only opening, creating, reading, writing, closing,
+// deleting, renaming and seeking files may live here.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "breaks.h"
+#include "errors.h"
+#include "paths.h"
+#include "pc/dos.h"
+#include "trace.h"
+
+namespace {
+
+// Handles 0 to 2 are the standard handles; the runtime never closes them,
+// and keeping them open means a file opened later never takes their number.
+constexpr uint16_t FirstOwnHandle = 3;
+
+// Files the program opens are its own: a child program inherits only the
+// standard handles.
+constexpr int OwnFlags = O_CLOEXEC;
+
+uint16_t OpenHost(const char* dosPath, int flags, mode_t mode, uint16_t& handle) {
+    std::string path;
+    if (uint16_t error = HostPath(dosPath, path)) return error;
+    int fd = open(path.c_str(), flags | OwnFlags, mode);
+    if (fd < 0) return DosPathError(errno, path);
+    handle = static_cast<uint16_t>(fd);
+    return dos::ErrorNone;
+}
+
+mode_t CreationMode(uint8_t attributes) {
+    return (attributes & dos::AttrReadOnly) ? 0444 : 0666;
+}
+
+bool IsRegularFile(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
+    Trace("int21 ah=3d al=%02x name=\"%s\"", access, path);
+    int flags;
+    switch (access & 0x07) {  // the sharing bits above have no meaning here
+    case AccessRead: flags = O_RDONLY; break;
+    case AccessWrite: flags = O_WRONLY; break;
+    case AccessReadWrite: flags = O_RDWR; break;
+    default: return ErrorInvalidAccess;
+    }
+    if (uint16_t error = OpenHost(path, flags, 0, handle)) return error;
+    // The host opens a directory for reading; DOS refuses.
+    struct stat info;
+    if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(handle);
+        return ErrorAccessDenied;
+    }
+    return ErrorNone;
+}
+
+uint16_t dos::CreateFile(const char* path, uint8_t attributes, uint16_t& handle) {
+    Trace("int21 ah=3c cx=%04x name=\"%s\"", attributes, path);
+    return OpenHost(path, O_RDWR | O_CREAT | O_TRUNC, CreationMode(attributes), handle);
+}
+
+uint16_t dos::CreateNewFile(const char* path, uint8_t attributes, uint16_t& handle) {
+    Trace("int21 ah=5b cx=%04x name=\"%s\"", attributes, path);
+    // O_EXCL also fails on a symbolic link, dangling or not, so a planted
+    // link is never followed.
+    return OpenHost(path, O_RDWR | O_CREAT | O_EXCL, CreationMode(attributes), handle);
+}
+
+uint16_t dos::ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
+    Trace("int21 ah=3f bx=%04x cx=%04x", handle, count);
+    done = 0;
+    // A file or pipe is read until the count is met or it ends, as DOS reads
+    // a file; a terminal gives what was typed, one line at a time.
+    bool whole = !isatty(handle);
+    unsigned breaks = BreaksRouted();
+    while (done < count) {
+        ssize_t got = read(handle, static_cast<char*>(buffer) + done, count - done);
+        if (got < 0) {
+            if (errno == EINTR && BreaksRouted() == breaks) continue;
+            if (errno == EINTR) break;  // Ctrl-Break: back to the caller's check
+            return done ? uint16_t(ErrorNone) : DosError(errno);
+        }
+        if (got == 0) break;
+        done = static_cast<uint16_t>(done + got);
+        if (!whole) break;
+    }
+    return ErrorNone;
+}
+
+uint16_t dos::WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done) {
+    Trace("int21 ah=40 bx=%04x cx=%04x", handle, count);
+    done = 0;
+    if (count == 0) {
+        // DOS truncates a file at the current position on a write of 0 bytes.
+        if (!IsRegularFile(handle)) return fcntl(handle, F_GETFD) < 0 ? ErrorInvalidHandle : ErrorNone;
+        off_t position = lseek(handle, 0, SEEK_CUR);
+        if (position < 0 || ftruncate(handle, position) != 0) return DosError(errno);
+        return ErrorNone;
+    }
+    while (done < count) {
+        ssize_t put = write(handle, static_cast<const char*>(buffer) + done, count - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            // A full disk is no error to DOS: it writes fewer bytes.
+            if (errno == ENOSPC || errno == EFBIG) break;
+            return done ? uint16_t(ErrorNone) : DosError(errno);
+        }
+        done = static_cast<uint16_t>(done + put);
+    }
+    return ErrorNone;
+}
+
+uint16_t dos::CloseFile(uint16_t handle) {
+    Trace("int21 ah=3e bx=%04x", handle);
+    if (handle < FirstOwnHandle) return fcntl(handle, F_GETFD) < 0 ? ErrorInvalidHandle : ErrorNone;
+    if (close(handle) != 0 && errno == EBADF) return ErrorInvalidHandle;
+    return ErrorNone;
+}
+
+uint16_t dos::DeleteFile(const char* path) {
+    Trace("int21 ah=41 name=\"%s\"", path);
+    std::string hostPath;
+    if (uint16_t error = HostPath(path, hostPath)) return error;
+    if (unlink(hostPath.c_str()) != 0) return DosPathError(errno, hostPath);
+    return ErrorNone;
+}
+
+namespace {
+
+// A rename that failed: a missing name is the source, or else the target's
+// directory.
+uint16_t RenameError(int error, const std::string& source, const std::string& target) {
+    struct stat info;
+    if (error == ENOENT && lstat(source.c_str(), &info) == 0) return DosPathError(error, target);
+    return DosPathError(error, source);
+}
+
+}  // namespace
+
+uint16_t dos::RenameFile(const char* from, const char* to) {
+    Trace("int21 ah=56 name=\"%s\" new=\"%s\"", from, to);
+    std::string source, target;
+    if (uint16_t error = HostPath(from, source)) return error;
+    if (uint16_t error = HostPath(to, target)) return error;
+    // DOS never replaces an existing name.
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return ErrorNone;
+    if (errno == EEXIST) return ErrorAccessDenied;
+    if (errno != EINVAL && errno != ENOSYS) return RenameError(errno, source, target);
+    // A file system without the exclusive rename: test, then rename.
+    struct stat info;
+    if (lstat(target.c_str(), &info) == 0) return ErrorAccessDenied;
+    if (rename(source.c_str(), target.c_str()) != 0) return RenameError(errno, source, target);
+    return ErrorNone;
+}
+
+uint16_t dos::SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position) {
+    Trace("int21 ah=42 al=%02x bx=%04x cx:dx=%08x", origin, handle, static_cast<uint32_t>(offset));
+    int whence;
+    switch (origin) {
+    case SeekFromStart: whence = SEEK_SET; break;
+    case SeekFromCurrent: whence = SEEK_CUR; break;
+    case SeekFromEnd: whence = SEEK_END; break;
+    default: return DosError(EINVAL);
+    }
+    off_t result = lseek(handle, offset, whence);
+    if (result < 0) {
+        // A device has no position; DOS reports 0 for it.
+        if (errno == ESPIPE) {
+            position = 0;
+            return ErrorNone;
+        }
+        return DosError(errno);
+    }
+    position = result > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(result);
+    return ErrorNone;
+}

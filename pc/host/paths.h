@@ -1,0 +1,25 @@
+// Host backend: DOS paths and host paths, one into the other. Only the
+// mapping of drive C: onto the host's root and of backslashes onto slashes
+// may live here.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+// The host path a DOS path names. Drive C: is the host's root, so C:\home\x
+// is /home/x; every backslash becomes a slash; a path without a drive, or C:
+// without a backslash after it, stays relative to the current directory.
+// Returns 0, or ErrorInvalidDrive for any drive letter other than C.
+uint16_t HostPath(const char* dosPath, std::string& hostPath);
+
+// The DOS form of a host path: an absolute path gains the drive C:, and every
+// slash becomes a backslash (/usr/bin is C:\usr\bin, src/a.pas is src\a.pas).
+std::string DosPath(const std::string& hostPath);
+
+// A ':'-separated host search path as a ';'-separated DOS list, each entry in
+// DOS form. An empty host entry means the current directory and becomes ".".
+std::string DosPathList(const std::string& hostList);
+
+// The real path of the running executable (/proc/self/exe), or empty.
+std::string ExecutablePath();

@@ -1,0 +1,113 @@
+// Host backend: child programs and memory blocks (INT 21h 4Bh, 4Dh, 4Ah).
+// Only running a host program, waiting for it and reporting its end may
+// live here.
+//
+// A program whose name is a DOS command interpreter (command or 4dos, in any
+// case, with any directory and extension) is the suite's own interpreter
+// `command` beside the running tool, which gets the whole command tail as its
+// one argument. Any other program is the host file the DOS path names, and
+// gets the tail split at blanks and tabs as its arguments. The child inherits
+// the standard handles and the environment.
+//
+// The exit code (4Dh): the low byte is the child's exit status, the high byte
+// 0 for a normal end. A child that Ctrl-C (SIGINT) ended gives 0100h, DOS's
+// end by Ctrl-C; one that another signal ended gives 128 plus the signal's
+// number, as the host's shells report it, with a normal end.
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "paths.h"
+#include "pc/dos.h"
+#include "trace.h"
+
+extern char** environ;
+
+namespace {
+
+uint16_t LastExitCode = 0;
+
+bool IsCommandInterpreter(const std::string& program) {
+    size_t start = program.find_last_of("\\/:");
+    std::string name = program.substr(start == std::string::npos ? 0 : start + 1);
+    size_t dot = name.find('.');
+    if (dot != std::string::npos) name.erase(dot);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "command" || name == "4dos";
+}
+
+std::string InterpreterPath() {
+    std::string self = ExecutablePath();
+    return self.substr(0, self.find_last_of('/') + 1) + "command";
+}
+
+std::vector<std::string> SplitAtBlanks(const std::string& tail) {
+    std::vector<std::string> words;
+    size_t start = tail.find_first_not_of(" \t");
+    while (start != std::string::npos) {
+        size_t end = tail.find_first_of(" \t", start);
+        words.push_back(tail.substr(start, end == std::string::npos ? end : end - start));
+        start = end == std::string::npos ? end : tail.find_first_not_of(" \t", end);
+    }
+    return words;
+}
+
+uint16_t ExitCodeOf(int status) {
+    if (WIFEXITED(status)) return static_cast<uint16_t>(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) {
+        if (WTERMSIG(status) == SIGINT) return 0x0100;
+        return static_cast<uint16_t>((128 + WTERMSIG(status)) & 0xFF);
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
+    std::string tail(reinterpret_cast<const char*>(commandTail + 1), commandTail[0]);
+    Trace("int21 ah=4b al=00 name=\"%s\" tail=\"%s\"", program, tail.c_str());
+    std::string path;
+    std::vector<std::string> arguments;
+    if (IsCommandInterpreter(program)) {
+        path = InterpreterPath();
+        arguments.push_back(path);
+        if (!tail.empty()) arguments.push_back(tail);
+    } else {
+        if (uint16_t error = HostPath(program, path)) return error;
+        arguments.push_back(path);
+        for (std::string& word : SplitAtBlanks(tail)) arguments.push_back(word);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    pid_t child;
+    int failed = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (failed) return DosPathError(failed, path);
+    int status;
+    while (waitpid(child, &status, 0) < 0)
+        // The child ran, but how it ended is lost (SIGCHLD ignored by whoever
+        // started the tool): DOS's nearest failure of the call itself.
+        if (errno != EINTR) return ErrorNotEnoughMemory;
+    LastExitCode = ExitCodeOf(status);
+    return ErrorNone;
+}
+
+uint16_t dos::ChildExitCode() {
+    Trace("int21 ah=4d");
+    return LastExitCode;
+}
+
+uint16_t dos::ResizeMemory(uint16_t segment, uint16_t paragraphs) {
+    // The host gives the program what it asks for; there are no DOS memory
+    // blocks to resize.
+    Trace("int21 ah=4a bx=%04x es=%04x", paragraphs, segment);
+    return ErrorNone;
+}

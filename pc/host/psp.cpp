@@ -1,0 +1,81 @@
+// Host backend: the program segment prefix as the host can give it: a fixed
+// segment, the command tail built from the process's arguments, the job file
+// table entries of the handles, and the program's own path. Only those may
+// live here.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "paths.h"
+#include "pc/psp.h"
+#include "tail.h"
+
+namespace {
+
+// Where DOS might have loaded a small program; fixed, so that names the
+// runtime derives from it are repeatable.
+constexpr uint16_t ProgramSegment = 0x1A2B;
+
+// The system file table entry DOS opens for the console at boot.
+constexpr uint8_t ConsoleEntry = 1;
+// A job file table entry of a handle that is not open.
+constexpr uint8_t UnusedEntry = 0xFF;
+constexpr unsigned JobFileTableSize = 20;
+
+uint8_t EntryOverride[JobFileTableSize];
+bool Overridden[JobFileTableSize];
+
+std::vector<std::string> HostArguments() {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos) end = all.size();
+        arguments.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!arguments.empty()) arguments.erase(arguments.begin());  // the program itself
+    return arguments;
+}
+
+uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {
+    if (capacity == 0) return 0;
+    size_t length = text.size() < capacity ? text.size() : capacity - 1u;
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = 0;
+    return static_cast<uint16_t>(length);
+}
+
+}  // namespace
+
+uint16_t psp::Segment() { return ProgramSegment; }
+
+const uint8_t* psp::CommandTail() {
+    static std::vector<uint8_t> tail = BuildCommandTail(HostArguments());
+    return tail.data();
+}
+
+uint8_t psp::HandleEntry(uint8_t handle) {
+    if (handle >= JobFileTableSize) return UnusedEntry;
+    if (Overridden[handle]) return EntryOverride[handle];
+    if (fcntl(handle, F_GETFD) < 0) return UnusedEntry;
+    // Any terminal is the console; every other handle has an entry of its own.
+    return isatty(handle) ? ConsoleEntry : static_cast<uint8_t>(3 + handle);
+}
+
+void psp::SetHandleEntry(uint8_t handle, uint8_t entry) {
+    if (handle >= JobFileTableSize) return;
+    EntryOverride[handle] = entry;
+    Overridden[handle] = true;
+}
+
+uint16_t psp::ProgramPath(char* path, uint16_t capacity) {
+    return CopyOut(DosPath(ExecutablePath()), path, capacity);
+}

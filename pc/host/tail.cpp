@@ -1,0 +1,52 @@
+// Host backend: the DOS command tail built from the host's arguments. Only
+// the quoting and joining of arguments may live here.
+#include "tail.h"
+
+namespace {
+
+constexpr size_t LongestTail = 255;
+
+}  // namespace
+
+std::string QuoteArgument(const std::string& argument) {
+    if (argument.empty()) return "\"\"";
+    const bool filter = argument[0] == ':';
+    const bool option = argument[0] == '-';
+    bool nameEnded = false;
+    std::string quoted;
+    char open = 0;  // the quote character open at this point, or 0
+    for (char c : argument) {
+        if (c == '/' && !filter) c = '\\';
+        char needed = 0;
+        if (c == ' ' || c == '\t' || c == '\'') {
+            needed = '"';
+        } else if (c == '"') {
+            needed = '\'';
+        } else if (c == '=') {
+            if (option && !nameEnded) nameEnded = true;
+            else needed = '"';
+        }
+        if (needed != open) {
+            if (open) quoted += open;
+            if (needed) quoted += needed;
+            open = needed;
+        }
+        quoted += c;
+    }
+    if (open) quoted += open;
+    return quoted;
+}
+
+std::vector<uint8_t> BuildCommandTail(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (!text.empty()) text += ' ';
+        text += QuoteArgument(argument);
+    }
+    if (text.size() > LongestTail) text.resize(LongestTail);
+    std::vector<uint8_t> tail(text.size() + 2);
+    tail[0] = static_cast<uint8_t>(text.size());
+    for (size_t i = 0; i < text.size(); ++i) tail[i + 1] = static_cast<uint8_t>(text[i]);
+    tail.back() = '\r';
+    return tail;
+}

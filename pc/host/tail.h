@@ -1,0 +1,27 @@
+// Host backend: the DOS command tail made from the host's arguments. Only the
+// building of that tail may live here.
+//
+// The host's shell has already split the command line, so each argument is
+// quoted such that the tools' tokenizer gives it back as the one token it
+// was: inside an argument each blank, tab and '=' goes between double quotes
+// (except the first '=' of an argument that begins with '-', which ends an
+// option's name), a double quote between single quotes, and a single quote
+// between double quotes. The quotes open inside the token, so an option stays
+// an option: --include=my list.ini becomes --include=my" "list.ini. An empty
+// argument becomes "". A '/' becomes '\' unless the argument begins with ':'
+// (a filter or capture, whose text is the user's own), so that src/a.pas and
+// /home/u/a.pas name files; on the host, options begin with '-'.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// One argument as it stands in the tail.
+std::string QuoteArgument(const std::string& argument);
+
+// The tail as DOS lays it out at offset 80h: a length byte, the quoted
+// arguments joined with single blanks, and a carriage return. The tail is not
+// held to DOS's 127 characters, only to the 255 the length byte can count.
+std::vector<uint8_t> BuildCommandTail(const std::vector<std::string>& arguments);

@@ -1,0 +1,97 @@
+// The host's command interpreter: /c with a command, the options it accepts,
+// the redirection of standard output to a DOS path, its built-ins and its
+// exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "paths.h"
+#include "support/run.h"
+
+namespace {
+
+support::RunResult Interpreter(const std::vector<std::string>& arguments) {
+    return support::RunTool("command", arguments);
+}
+
+class Command : public ::testing::Test {
+protected:
+    std::string Dos(const std::string& name) const { return DosPath(scratch_ / name); }
+    std::string Content(const std::string& name) const { return support::ReadFile(scratch_ / name); }
+    support::ScratchDir scratch_;
+};
+
+TEST_F(Command, RunsTheCommandThroughTheHostShell) {
+    auto result = Interpreter({"/cecho one two"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, "one two\n");
+}
+
+TEST_F(Command, CommandLineMayComeSplitIntoWords) {
+    EXPECT_EQ(Interpreter({"/c", "echo", "one", "two"}).Out, "one two\n");
+    EXPECT_EQ(Interpreter({"/C", "echo", "x"}).Out, "x\n");
+    EXPECT_EQ(Interpreter({"  /cecho x"}).Out, "x\n");
+}
+
+TEST_F(Command, SlashSlashOptionsAreAccepted) {
+    EXPECT_EQ(Interpreter({"//ansi=no /cecho x"}).Out, "x\n");
+    EXPECT_EQ(Interpreter({"//ansi=no", "//other", "/c", "echo", "x"}).Out, "x\n");
+}
+
+TEST_F(Command, RedirectsStandardOutputToADosPath) {
+    support::WriteFile(scratch_ / "OUT.TMP", "old contents that are longer\n");
+    auto result = Interpreter({"/cecho a.pas b.pas >" + Dos("OUT.TMP")});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(Content("OUT.TMP"), "a.pas b.pas\n");
+}
+
+TEST_F(Command, DoubleArrowAppends) {
+    Interpreter({"/cecho first >" + Dos("log")});
+    Interpreter({"/cecho second >> " + Dos("log")});
+    EXPECT_EQ(Content("log"), "first\nsecond\n");
+}
+
+TEST_F(Command, ArrowInQuotesBelongsToTheCommand) {
+    EXPECT_EQ(Interpreter({"/cecho 'a>b'"}).Out, "a>b\n");
+    EXPECT_EQ(Interpreter({"/cecho \"x > y\" >" + Dos("q")}).Out, "");
+    EXPECT_EQ(Content("q"), "x > y\n");
+}
+
+TEST_F(Command, ExitStatusIsTheCommands) {
+    EXPECT_EQ(Interpreter({"/cexit 3"}).ExitCode, 3);
+    EXPECT_EQ(Interpreter({"/cfalse >" + Dos("f")}).ExitCode, 1);
+    EXPECT_EQ(Interpreter({"/c"}).ExitCode, 0);
+}
+
+TEST_F(Command, EmptyCommandStillCreatesTheTarget) {
+    EXPECT_EQ(Interpreter({"/c >" + Dos("empty")}).ExitCode, 0);
+    EXPECT_TRUE(support::FileExists(scratch_ / "empty"));
+    EXPECT_EQ(Content("empty"), "");
+}
+
+TEST_F(Command, RemarkIsBuiltIn) {
+    auto result = Interpreter({"/cREM anything at all >" + Dos("r")});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(Content("r"), "");
+}
+
+TEST_F(Command, BadTargetsFail) {
+    auto drive = Interpreter({"/cecho x >D:\\x"});
+    EXPECT_EQ(drive.ExitCode, 1);
+    EXPECT_NE(drive.Err.find("Invalid drive"), std::string::npos);
+    auto missing = Interpreter({"/cecho x >" + Dos("nodir\\x")});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_NE(missing.Err.find("File creation error"), std::string::npos);
+}
+
+TEST_F(Command, WithoutSlashCItShowsItsUsage) {
+    auto result = Interpreter({"echo x"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_NE(result.Err.find("usage"), std::string::npos);
+    EXPECT_EQ(Interpreter({}).ExitCode, 1);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The DOS backend's file handles: round trips through the host's file
+// descriptors, and the DOS errors of failing opens, creates, renames and
+// deletes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "paths.h"
+#include "pc/dos.h"
+#include "support/run.h"
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    std::string Dos(const std::string& name) const { return DosPath(scratch_ / name); }
+    support::ScratchDir scratch_;
+};
+
+TEST_F(Files, WrittenBytesReadBack) {
+    uint16_t handle;
+    ASSERT_EQ(dos::CreateFile(Dos("a.txt").c_str(), 0, handle), 0);
+    EXPECT_GE(handle, 3);
+    uint16_t done;
+    ASSERT_EQ(dos::WriteFile(handle, "hello, world", 12, done), 0);
+    EXPECT_EQ(done, 12);
+    ASSERT_EQ(dos::CloseFile(handle), 0);
+    EXPECT_EQ(support::ReadFile(scratch_ / "a.txt"), "hello, world");
+
+    ASSERT_EQ(dos::OpenFile(Dos("a.txt").c_str(), dos::AccessRead, handle), 0);
+    uint32_t position;
+    ASSERT_EQ(dos::SeekFile(handle, dos::SeekFromEnd, 0, position), 0);
+    EXPECT_EQ(position, 12u);
+    ASSERT_EQ(dos::SeekFile(handle, dos::SeekFromStart, 7, position), 0);
+    EXPECT_EQ(position, 7u);
+    char buffer[64];
+    ASSERT_EQ(dos::ReadFile(handle, buffer, sizeof buffer, done), 0);
+    EXPECT_EQ(std::string(buffer, done), "world");
+    ASSERT_EQ(dos::ReadFile(handle, buffer, sizeof buffer, done), 0);
+    EXPECT_EQ(done, 0);  // the end of the file
+    EXPECT_EQ(dos::CloseFile(handle), 0);
+}
+
+TEST_F(Files, HandlesAreTheHostsDescriptors) {
+    uint16_t handle;
+    ASSERT_EQ(dos::CreateFile(Dos("b.txt").c_str(), 0, handle), 0);
+    ASSERT_EQ(write(handle, "xyz", 3), 3);
+    ASSERT_EQ(dos::CloseFile(handle), 0);
+    EXPECT_EQ(support::ReadFile(scratch_ / "b.txt"), "xyz");
+    EXPECT_EQ(fcntl(handle, F_GETFD), -1);  // closed for real
+}
+
+TEST_F(Files, CreateTruncatesAndWriteOfNothingCutsAtThePosition) {
+    support::WriteFile(scratch_ / "c.txt", "old contents");
+    uint16_t handle, done;
+    ASSERT_EQ(dos::CreateFile(Dos("c.txt").c_str(), 0, handle), 0);
+    EXPECT_EQ(support::ReadFile(scratch_ / "c.txt"), "");
+    ASSERT_EQ(dos::WriteFile(handle, "0123456789", 10, done), 0);
+    uint32_t position;
+    ASSERT_EQ(dos::SeekFile(handle, dos::SeekFromStart, 4, position), 0);
+    ASSERT_EQ(dos::WriteFile(handle, "", 0, done), 0);
+    dos::CloseFile(handle);
+    EXPECT_EQ(support::ReadFile(scratch_ / "c.txt"), "0123");
+}
+
+TEST_F(Files, OpenForWritingAndAppending) {
+    support::WriteFile(scratch_ / "d.txt", "abc");
+    uint16_t handle, done;
+    ASSERT_EQ(dos::OpenFile(Dos("d.txt").c_str(), dos::AccessReadWrite, handle), 0);
+    uint32_t position;
+    ASSERT_EQ(dos::SeekFile(handle, dos::SeekFromEnd, 0, position), 0);
+    ASSERT_EQ(dos::WriteFile(handle, "def", 3, done), 0);
+    ASSERT_EQ(dos::SeekFile(handle, dos::SeekFromCurrent, -2, position), 0);
+    EXPECT_EQ(position, 4u);
+    dos::CloseFile(handle);
+    EXPECT_EQ(support::ReadFile(scratch_ / "d.txt"), "abcdef");
+}
+
+TEST_F(Files, OpenErrors) {
+    uint16_t handle;
+    mkdir((scratch_ / "dir").c_str(), 0777);
+    EXPECT_EQ(dos::OpenFile(Dos("missing.txt").c_str(), dos::AccessRead, handle), dos::ErrorFileNotFound);
+    EXPECT_EQ(dos::OpenFile(Dos("nodir\\x.txt").c_str(), dos::AccessRead, handle), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::OpenFile(Dos("dir").c_str(), dos::AccessRead, handle), dos::ErrorAccessDenied);
+    EXPECT_EQ(dos::OpenFile(Dos("dir").c_str(), dos::AccessWrite, handle), dos::ErrorAccessDenied);
+    EXPECT_EQ(dos::OpenFile("D:\\x.txt", dos::AccessRead, handle), dos::ErrorInvalidDrive);
+    support::WriteFile(scratch_ / "e.txt", "e");
+    EXPECT_EQ(dos::OpenFile(Dos("e.txt").c_str(), 3, handle), dos::ErrorInvalidAccess);
+    EXPECT_EQ(dos::CreateFile(Dos("nodir\\x.txt").c_str(), 0, handle), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::CreateFile(Dos("dir").c_str(), 0, handle), dos::ErrorAccessDenied);
+}
+
+TEST_F(Files, CreateNewFileMakesOnlyNewFiles) {
+    uint16_t handle;
+    ASSERT_EQ(dos::CreateNewFile(Dos("new.tmp").c_str(), 0, handle), 0);
+    dos::CloseFile(handle);
+    EXPECT_TRUE(support::FileExists(scratch_ / "new.tmp"));
+
+    support::WriteFile(scratch_ / "old.txt", "keep");
+    EXPECT_EQ(dos::CreateNewFile(Dos("old.txt").c_str(), 0, handle), dos::ErrorFileExists);
+    EXPECT_EQ(support::ReadFile(scratch_ / "old.txt"), "keep");
+}
+
+TEST_F(Files, CreateNewFileNeverFollowsALink) {
+    uint16_t handle;
+    // A link to a file that does not exist yet: the file must not appear.
+    ASSERT_EQ(symlink((scratch_ / "victim").c_str(), (scratch_ / "planted").c_str()), 0);
+    EXPECT_EQ(dos::CreateNewFile(Dos("planted").c_str(), 0, handle), dos::ErrorFileExists);
+    EXPECT_FALSE(support::FileExists(scratch_ / "victim"));
+    // A link to an existing file: the file must stay as it is.
+    support::WriteFile(scratch_ / "precious", "data");
+    ASSERT_EQ(symlink((scratch_ / "precious").c_str(), (scratch_ / "planted2").c_str()), 0);
+    EXPECT_EQ(dos::CreateNewFile(Dos("planted2").c_str(), 0, handle), dos::ErrorFileExists);
+    EXPECT_EQ(support::ReadFile(scratch_ / "precious"), "data");
+}
+
+TEST_F(Files, RenameNeverReplaces) {
+    support::WriteFile(scratch_ / "from.txt", "from");
+    support::WriteFile(scratch_ / "to.txt", "to");
+    EXPECT_EQ(dos::RenameFile(Dos("from.txt").c_str(), Dos("to.txt").c_str()), dos::ErrorAccessDenied);
+    EXPECT_EQ(support::ReadFile(scratch_ / "from.txt"), "from");
+    EXPECT_EQ(support::ReadFile(scratch_ / "to.txt"), "to");
+
+    EXPECT_EQ(dos::RenameFile(Dos("from.txt").c_str(), Dos("new.txt").c_str()), 0);
+    EXPECT_FALSE(support::FileExists(scratch_ / "from.txt"));
+    EXPECT_EQ(support::ReadFile(scratch_ / "new.txt"), "from");
+}
+
+TEST_F(Files, RenameErrors) {
+    support::WriteFile(scratch_ / "x.txt", "x");
+    EXPECT_EQ(dos::RenameFile(Dos("missing").c_str(), Dos("y").c_str()), dos::ErrorFileNotFound);
+    EXPECT_EQ(dos::RenameFile(Dos("nodir\\a").c_str(), Dos("y").c_str()), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::RenameFile(Dos("x.txt").c_str(), Dos("nodir\\y").c_str()), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::RenameFile(Dos("x.txt").c_str(), "D:\\y"), dos::ErrorInvalidDrive);
+    EXPECT_TRUE(support::FileExists(scratch_ / "x.txt"));
+}
+
+TEST_F(Files, DeleteAndItsErrors) {
+    support::WriteFile(scratch_ / "gone.txt", "x");
+    EXPECT_EQ(dos::DeleteFile(Dos("gone.txt").c_str()), 0);
+    EXPECT_FALSE(support::FileExists(scratch_ / "gone.txt"));
+    EXPECT_EQ(dos::DeleteFile(Dos("gone.txt").c_str()), dos::ErrorFileNotFound);
+    EXPECT_EQ(dos::DeleteFile(Dos("nodir\\gone.txt").c_str()), dos::ErrorPathNotFound);
+    mkdir((scratch_ / "dir").c_str(), 0777);
+    EXPECT_EQ(dos::DeleteFile(Dos("dir").c_str()), dos::ErrorAccessDenied);
+}
+
+TEST_F(Files, StandardHandlesStayOpen) {
+    EXPECT_EQ(dos::CloseFile(1), 0);
+    EXPECT_NE(fcntl(1, F_GETFD), -1);
+    EXPECT_EQ(dos::CloseFile(900), dos::ErrorInvalidHandle);
+    uint16_t done;
+    char byte;
+    EXPECT_EQ(dos::ReadFile(900, &byte, 1, done), dos::ErrorInvalidHandle);
+    EXPECT_EQ(dos::WriteFile(900, "x", 1, done), dos::ErrorInvalidHandle);
+}
+
+TEST_F(Files, ReadGathersAPipeUpToTheCount) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_EQ(write(pipeFds[1], "ab", 2), 2);
+    ASSERT_EQ(write(pipeFds[1], "cd", 2), 2);
+    close(pipeFds[1]);
+    char buffer[16];
+    uint16_t done;
+    ASSERT_EQ(dos::ReadFile(pipeFds[0], buffer, 3, done), 0);
+    EXPECT_EQ(std::string(buffer, done), "abc");
+    ASSERT_EQ(dos::ReadFile(pipeFds[0], buffer, sizeof buffer, done), 0);
+    EXPECT_EQ(std::string(buffer, done), "d");
+    close(pipeFds[0]);
+}
+
+TEST_F(Files, CreateDirectory) {
+    EXPECT_EQ(dos::CreateDirectory(Dos("made").c_str()), 0);
+    struct stat info;
+    ASSERT_EQ(stat((scratch_ / "made").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(dos::CreateDirectory(Dos("made").c_str()), dos::ErrorAccessDenied);
+    EXPECT_EQ(dos::CreateDirectory(Dos("nodir\\made").c_str()), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::CreateDirectory("D:\\made"), dos::ErrorInvalidDrive);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The DOS backend's command tail: host arguments quoted so that the tools'
+// tokenizer gives each back as the token it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tail.h"
+
+namespace {
+
+std::string TailText(const std::vector<std::string>& arguments) {
+    std::vector<uint8_t> tail = BuildCommandTail(arguments);
+    return std::string(tail.begin() + 1, tail.begin() + 1 + tail[0]);
+}
+
+TEST(CommandTail, ArgumentsAreQuotedToStayWhole) {
+    struct Case {
+        std::vector<std::string> Arguments;
+        const char* Tail;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"test", "out.pas"}, "test out.pas"},
+        {{"--keywords=u"}, "--keywords=u"},
+        {{"--include=my list.ini"}, "--include=my\" \"list.ini"},
+        {{":C", "ls *.pas"}, ":C ls\" \"*.pas"},
+        {{":Cls *.pas"}, ":Cls\" \"*.pas"},
+        {{"--delay=2 "}, "--delay=2\" \""},
+        {{""}, "\"\""},
+        {{"a", "", "b"}, "a \"\" b"},
+        {{"src/a.pas", "/home/u/a.pas"}, "src\\a.pas \\home\\u\\a.pas"},
+        {{":X*/tmp/*.bak"}, ":X*/tmp/*.bak"},
+        {{"--include=src/x.ini"}, "--include=src\\x.ini"},
+        {{"a=b"}, "a\"=\"b"},
+        {{"-x=a=b"}, "-x=a\"=\"b"},
+        {{"say \"hi\""}, "say\" \"'\"'hi'\"'"},
+        {{"it's"}, "it\"'\"s"},
+        {{"a\tb"}, "a\"\t\"b"},
+        {{"a  b"}, "a\"  \"b"},
+        {{" lead"}, "\" \"lead"},
+        {{"-Ifoo bar"}, "-Ifoo\" \"bar"},
+        {{"x= '"}, "x\"= '\""},
+        {{"@my list"}, "@my\" \"list"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.Arguments) shown += "[" + a + "]";
+        EXPECT_EQ(TailText(c.Arguments), c.Tail) << shown;
+    }
+}
+
+TEST(CommandTail, IsCountedAndEndsWithCarriageReturn) {
+    std::vector<uint8_t> tail = BuildCommandTail({"ab", "c"});
+    ASSERT_EQ(tail.size(), 6u);
+    EXPECT_EQ(tail[0], 4);
+    EXPECT_EQ(tail[5], '\r');
+}
+
+TEST(CommandTail, KeepsMoreThanDosButAtMost255Characters) {
+    std::vector<uint8_t> medium = BuildCommandTail({std::string(200, 'x')});
+    EXPECT_EQ(medium[0], 200);
+    std::vector<uint8_t> tail = BuildCommandTail({std::string(200, 'x'), std::string(100, 'y')});
+    EXPECT_EQ(tail[0], 255);
+    EXPECT_EQ(tail.size(), 257u);
+    EXPECT_EQ(tail[255], 'y');
+    EXPECT_EQ(tail[256], '\r');
+}
+
+}  // namespace
