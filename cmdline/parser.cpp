@@ -238,13 +238,18 @@ void ResetParse(const uint8_t* tail, const OptionSpec* table, uint16_t tableByte
 
 uint8_t ParseOptionsInTail(const uint8_t* tail, const OptionSpec* table, uint16_t tableBytes) {
     ResetParse(tail, table, tableBytes);
-    while (NextToken(PendingCapture, Token)) {
+    for (;;) {
+        bool more = NextToken(PendingCapture, Token);
+        // A read error is looked for after every call, also after one that
+        // found no further token: a failed read ends the file's text early
+        // and must not pass for its end. The rest of the line is still read.
         if (ResponseOpen && TakeTextError(ResponseFile) != 0) {
             FinishResponseFile();
             ErrorCode = 10;
             RefuseCapture();
             continue;
         }
+        if (!more) break;
         ReadToken();
     }
     if (Token.Length() != 0)

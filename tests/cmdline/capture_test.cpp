@@ -179,4 +179,18 @@ TEST_F(CaptureTest, TheInterpreterComesFromComspecOr4Dos) {
     ExpectTempEmpty("4dos");
 }
 
+TEST_F(CaptureTest, ACommandLineThatDoesNotFitIsNotRun) {
+    // Cut short, the line would send the output to some other file.
+    std::string deep = scratch_ / ("tmp/" + std::string(150, 'd'));
+    fs::create_directory(deep);
+    support::RunResult r = Probe({":Cecho " + std::string(40, 'x')}, {"TEMP=" + deep});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Arguments(r), std::vector<std::string>{std::string(40, 'x')});
+    r = Probe({":Cecho " + std::string(110, 'x')}, {"TEMP=" + deep});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, Error(11));
+    EXPECT_TRUE(Started().empty());
+    EXPECT_TRUE(fs::is_empty(deep));
+}
+
 }  // namespace

@@ -331,4 +331,12 @@ TEST_F(ParserTest, ResponseFileLeftOpenByAnUnterminatedQuoteIsClosed) {
     EXPECT_EQ(Results(), "B1");
 }
 
+TEST_F(ParserTest, ReadErrorInAResponseFile) {
+    // The process's own memory opens for reading, but reading its first page
+    // fails.
+    EXPECT_EQ(Parse("-a @C:\\proc\\self\\mem b"), 10);
+    EXPECT_FALSE(ResponseOpen);
+    EXPECT_EQ(Results(), "A1 args <b>");
+}
+
 }  // namespace
