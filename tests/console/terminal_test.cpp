@@ -1,0 +1,122 @@
+// The console in a real terminal (tmux, 80 x 25): text appears at the cursor,
+// wraps at the right edge, scrolls at the bottom row, and typed lines are read
+// one at a time with the cursor below each.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+using support::Terminal;
+using support::ToolPath;
+
+std::string Program() { return ToolPath("consolelines"); }
+
+// A program that reads typed lines, traced, so that the test types only once
+// DOS is waiting for a line: keys typed while the program starts are taken
+// as keystrokes, not as a line.
+class Reader {
+public:
+    explicit Reader(const std::string& command)
+        : trace_(dir_ / "trace"), terminal_(command, 80, 25, {"PC_TRACE=" + trace_}) {}
+    Terminal& Screen() { return terminal_; }
+    const support::ScratchDir& Dir() const { return dir_; }
+    // Waits for the n-th line read to begin, then types the line and Enter.
+    void TypeLine(const std::string& text, size_t n = 1) {
+        for (int i = 0; i < 100 && Reads() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_GE(Reads(), n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the terminal's line mode
+        terminal_.Type(text);
+        terminal_.SendKeys("Enter");
+    }
+
+private:
+    size_t Reads() const {
+        std::string trace = support::FileExists(trace_) ? support::ReadFile(trace_) : "";
+        size_t count = 0;
+        for (size_t at = trace.find("int21 ah=0a"); at != std::string::npos; at = trace.find("int21 ah=0a", at + 1))
+            ++count;
+        return count;
+    }
+    support::ScratchDir dir_;
+    std::string trace_;
+    Terminal terminal_;
+};
+
+// The rows of the screen once the program has ended.
+std::vector<std::string> FinalScreen(Terminal& terminal) {
+    EXPECT_EQ(terminal.WaitExit(), 0);
+    std::vector<std::string> rows = terminal.Screen();
+    rows.resize(25);
+    return rows;
+}
+
+TEST(ConsoleTerminal, TextAppearsAtTheCursor) {
+    Terminal terminal("printf 'top\\n\\n  '; " + Program() + " write one two");
+    std::vector<std::string> rows = FinalScreen(terminal);
+    EXPECT_EQ(rows[0], "top");
+    EXPECT_EQ(rows[1], "");
+    EXPECT_EQ(rows[2], "  one");  // the first line starts where the cursor stood
+    EXPECT_EQ(rows[3], "two");
+    EXPECT_EQ(rows[4], "");
+}
+
+TEST(ConsoleTerminal, LongLinesWrapAtTheRightEdge) {
+    std::string word;
+    for (int i = 0; i < 100; ++i) word += static_cast<char>('a' + i % 26);
+    Terminal terminal(Program() + " write " + word + " next");
+    std::vector<std::string> rows = FinalScreen(terminal);
+    EXPECT_EQ(rows[0], word.substr(0, 80));
+    EXPECT_EQ(rows[1], word.substr(80));
+    EXPECT_EQ(rows[2], "next");
+}
+
+TEST(ConsoleTerminal, TheBottomRowScrollsTheScreen) {
+    std::string words;
+    for (int i = 1; i <= 30; ++i) words += " L" + std::to_string(100 + i);
+    Terminal terminal(Program() + " write" + words);
+    std::vector<std::string> rows = FinalScreen(terminal);
+    // 30 lines and their line ends on 25 rows: the first six went off the top,
+    // and the cursor stands on the fresh bottom row.
+    for (int row = 0; row < 24; ++row) EXPECT_EQ(rows[row], "L" + std::to_string(107 + row)) << row;
+    EXPECT_EQ(rows[24], "");
+}
+
+TEST(ConsoleTerminal, TypedLinesAreReadOneAtATime) {
+    Reader reader(Program() + " read 2");
+    reader.TypeLine("hello");
+    reader.TypeLine("world", 2);
+    std::vector<std::string> rows = FinalScreen(reader.Screen());
+    EXPECT_EQ(rows[0], "hello");
+    EXPECT_EQ(rows[1], "[hello]");
+    EXPECT_EQ(rows[2], "world");
+    EXPECT_EQ(rows[3], "[world]");
+    EXPECT_EQ(rows[4], "");
+}
+
+TEST(ConsoleTerminal, ALineTypedOnTheBottomRowScrollsBelowIt) {
+    Reader reader("printf 'first'; for i in $(seq 24); do echo; done; " + Program() + " read 1");
+    reader.TypeLine("last");
+    std::vector<std::string> rows = FinalScreen(reader.Screen());
+    EXPECT_EQ(rows[22], "last");
+    EXPECT_EQ(rows[23], "[last]");
+    EXPECT_EQ(rows[24], "");
+    EXPECT_EQ(rows[0], "");  // "first" went off the top
+}
+
+TEST(ConsoleTerminal, TypedLineStaysOnTheScreenWhenOutputIsRedirected) {
+    support::ScratchDir dir;
+    Reader reader(Program() + " read 1 > " + dir / "out.txt");
+    reader.TypeLine("typed");
+    std::vector<std::string> rows = FinalScreen(reader.Screen());
+    EXPECT_EQ(rows[0], "typed");
+    EXPECT_EQ(rows[1], "[typed]");
+    EXPECT_EQ(support::ReadFile(dir / "out.txt"), "[typed]\r\n");
+}
+
+}  // namespace
