@@ -17,9 +17,23 @@
 
 namespace {
 
-// Handles 0 to 2 are the standard handles; the runtime never closes them,
-// and keeping them open means a file opened later never takes their number.
-constexpr uint16_t FirstOwnHandle = 3;
+// Handles 0 to 4 are DOS's standard handles: input, output, error, and the
+// auxiliary and printer devices, which DOS opens for every program. The
+// runtime never closes them, and a file it opens never takes their number.
+constexpr int FirstOwnHandle = 5;
+
+// The host starts a program with 0 to 2 only: 3 and 4, unless inherited, are
+// held on the null device, as DOS's auxiliary and printer handles would be.
+__attribute__((constructor)) void HoldDeviceHandles() {
+    for (int handle = 3; handle < FirstOwnHandle; ++handle) {
+        if (fcntl(handle, F_GETFD) >= 0) continue;
+        int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (fd >= 0 && fd != handle) {
+            dup3(fd, handle, O_CLOEXEC);
+            close(fd);
+        }
+    }
+}
 
 // Files the program opens are its own: a child program inherits only the
 // standard handles.

@@ -23,7 +23,7 @@ protected:
 TEST_F(Files, WrittenBytesReadBack) {
     uint16_t handle;
     ASSERT_EQ(dos::CreateFile(Dos("a.txt").c_str(), 0, handle), 0);
-    EXPECT_GE(handle, 3);
+    EXPECT_GT(handle, 4);  // above DOS's five standard handles
     uint16_t done;
     ASSERT_EQ(dos::WriteFile(handle, "hello, world", 12, done), 0);
     EXPECT_EQ(done, 12);
@@ -149,8 +149,10 @@ TEST_F(Files, DeleteAndItsErrors) {
 }
 
 TEST_F(Files, StandardHandlesStayOpen) {
-    EXPECT_EQ(dos::CloseFile(1), 0);
-    EXPECT_NE(fcntl(1, F_GETFD), -1);
+    for (uint16_t handle = 0; handle <= 4; ++handle) {
+        EXPECT_EQ(dos::CloseFile(handle), 0);
+        EXPECT_NE(fcntl(handle, F_GETFD), -1) << handle;
+    }
     EXPECT_EQ(dos::CloseFile(900), dos::ErrorInvalidHandle);
     uint16_t done;
     char byte;
