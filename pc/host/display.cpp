@@ -259,6 +259,10 @@ void EchoedCell(uint16_t column, uint16_t row, uint8_t character) {
 void EchoScrolled() {
     Ready();
     ShiftUp();
+    // The terminal's new row is blank, as the console's own scroll below the
+    // typed line will leave it.
+    size_t bottom = cells.size() - columns;
+    std::fill(cells.begin() + static_cast<long>(bottom), cells.end(), Blank);
 }
 
 void EchoEnded(uint16_t atColumn, uint16_t atRow, uint8_t column, uint8_t row) {

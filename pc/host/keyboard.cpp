@@ -5,6 +5,8 @@
 #include "pc/dos.h"
 
 #include <errno.h>
+#include <poll.h>
+#include <signal.h>
 #include <string.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,9 +29,8 @@ constexpr uint16_t TabStop = 8;
 constexpr video::Cell Blank = 0x0720;
 constexpr uint8_t CtrlCExitCode = 255;
 
-// A read that SIGINT interrupted: Ctrl-C during buffered input ends the
-// program, as DOS's Ctrl-C check does; any other signal lets the read go on.
-void CheckInterruptedRead() {
+// Ctrl-C during buffered input ends the program, as DOS's Ctrl-C check does.
+void CheckBreak() {
     if (!BreakArrivedDuringInput()) return;
     if (TerminalFd() >= 0) {
         // The terminal has shown ^C after the typed text; the next prompt
@@ -40,6 +41,30 @@ void CheckInterruptedRead() {
     dos::Terminate(CtrlCExitCode);
 }
 
+// Reads standard input once input is there. SIGINT is let in only while
+// waiting, so that a Ctrl-C cannot slip in between the check and the wait
+// and leave the read waiting for a line the terminal has thrown away.
+ssize_t ReadInput(void* bytes, size_t room) {
+    sigset_t interrupt, others;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &others);
+    int ready;
+    do {
+        sigprocmask(SIG_SETMASK, &others, nullptr);
+        CheckBreak();
+        sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+        pollfd input = {0, POLLIN, 0};
+        ready = ppoll(&input, 1, nullptr, &others);
+    } while (ready < 0 && errno == EINTR);
+    sigprocmask(SIG_SETMASK, &others, nullptr);
+    ssize_t n;
+    do n = read(0, bytes, room);
+    while (n < 0 && errno == EINTR && !BreakArrivedDuringInput());
+    CheckBreak();
+    return n;
+}
+
 // One chunk of a line in the terminal's canonical mode: the bytes of the
 // typed line, and whether the user ended it with Enter (rather than with the
 // end-of-file key, which the terminal does not echo).
@@ -48,11 +73,7 @@ std::string ReadTerminalLine(bool& entered) {
     entered = false;
     char bytes[4096];
     for (;;) {
-        ssize_t n = read(0, bytes, sizeof bytes);
-        if (n < 0 && errno == EINTR) {
-            CheckInterruptedRead();
-            continue;
-        }
+        ssize_t n = ReadInput(bytes, sizeof bytes);
         if (n <= 0) break;
         line.append(bytes, static_cast<size_t>(n));
         if (line.back() == '\n') {
@@ -72,11 +93,7 @@ std::string ReadStandardLine() {
     std::string line;
     for (;;) {
         char byte;
-        ssize_t n = read(0, &byte, 1);
-        if (n < 0 && errno == EINTR) {
-            CheckInterruptedRead();
-            continue;
-        }
+        ssize_t n = ReadInput(&byte, 1);
         if (n != 1 || byte == '\n') break;
         line += byte;
     }
