@@ -77,4 +77,38 @@ TEST(CommandTail, IsEmptyWithoutArguments) {
     EXPECT_EQ(result.Out.substr(0, result.Out.find('\n')), "[]CR");
 }
 
+// A tool's output up to the filter line, with its DOS line ends as "\n".
+std::string ProbeLines(const std::string& out) {
+    std::string lines;
+    for (char c : out.substr(0, out.find("dates")))
+        if (c != '\r') lines += c;
+    return lines;
+}
+
+// Through a whole tool: the parser's probe program reports the option values
+// and arguments it read, each of which must be the argument as given.
+TEST(CommandTail, TheToolsParserGetsEachArgumentBack) {
+    auto result = support::RunTool("parseprobe", {"--include=my list.ini", "a b", "say \"hi\"", "it's",
+                                                  "--include=x=y", "-Ifoo bar", "src/a.pas", "--include",
+                                                  "two  blanks "});
+    EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+    EXPECT_EQ(ProbeLines(result.Out),
+              "I 4\n= my list.ini\n= x=y\n= foo bar\n= two  blanks \n"
+              "arg a b\narg say \"hi\"\narg it's\narg src\\a.pas\n");
+}
+
+// A command capture runs the interpreter beside the tool, whose output
+// becomes further arguments.
+TEST(CommandTail, CaptureRunsTheSuitesInterpreter) {
+    support::ScratchDir scratch;
+    support::RunOptions options;
+    options.Cwd = scratch.Path();
+    options.Unset = {"COMSPEC", "TEMP", "TMP", "PC_4DOS"};
+    auto result = support::RunTool("parseprobe", {":C", "echo one 'two three'", "-q"}, options);
+    EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+    EXPECT_EQ(ProbeLines(result.Out), "Q 1\n= \narg one\narg two\narg three\n");
+    dos::SearchRecord record;
+    EXPECT_EQ(dos::FindFirst(DosPath(scratch / "*.*").c_str(), 0, record), dos::ErrorNoMoreFiles);
+}
+
 }  // namespace
