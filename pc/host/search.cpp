@@ -8,10 +8,10 @@
 // iterator is taken over; a record whose iterator was taken over then finds
 // no more files.
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <errno.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
