@@ -41,9 +41,10 @@ void CheckBreak() {
     dos::Terminate(CtrlCExitCode);
 }
 
-// Reads standard input once input is there. SIGINT is let in only while
-// waiting, so that a Ctrl-C cannot slip in between the check and the wait
-// and leave the read waiting for a line the terminal has thrown away.
+// Reads standard input once input is there. SIGINT is let in only before
+// each check and during the wait itself, so that a Ctrl-C cannot slip in
+// between the check and the wait and leave the read waiting for a line the
+// terminal has thrown away.
 ssize_t ReadInput(void* bytes, size_t room) {
     sigset_t interrupt, others;
     sigemptyset(&interrupt);

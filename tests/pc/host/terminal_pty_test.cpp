@@ -242,8 +242,16 @@ TEST(TerminalPty, RestoringPutsBackTheModeTheToolFoundOnce) {
     EXPECT_EQ(again.substr(0, again.find("<end>")), "");
 }
 
-// A line typed at the terminal: the count and characters function 0Ah
-// stores, the cursor it leaves, and some cells.
+// The characters of a row of cells, trailing blanks left off.
+std::string RowText(uint16_t row) {
+    std::string text;
+    for (uint16_t column = 0; column < 80; ++column)
+        text += static_cast<char>(video::Load(0xB800, static_cast<uint16_t>(row * 80 + column)) & 0xFF);
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// A line typed at the terminal: the count and the characters function 0Ah
+// stores, the cursor it leaves, and the cells of rows 3, 4, 9 and 23.
 struct TypedLine {
     std::string Typed;
     uint8_t Room;
@@ -260,22 +268,27 @@ std::string ReadTypedLine(const TypedLine& line) {
     dos::BufferedInput(buffer);
     std::string got = std::to_string(buffer[1]) + ":" + std::string(reinterpret_cast<char*>(buffer + 2), buffer[1] + 1);
     got += " " + Cursor();
-    uint16_t start = static_cast<uint16_t>(line.Row * 80 + line.Column);
-    got += " " + Hex(video::Load(0xB800, start)) + " " + Hex(video::Load(0xB800, 9 * 80));
+    for (uint16_t row : {3, 4, 9, 23}) got += "|" + RowText(row);
     return got;
 }
 
 TEST(TerminalPty, ALineIsTypedWithTheTerminalsEchoAndLeftAsDosLeavesIt) {
     const TypedLine lines[] = {
         // The cursor goes to the start of the typed line's row.
-        {"hello\r", 255, 7, 3, "5:hello\r 0,3 0768 0720"},
+        {"hello\r", 255, 7, 3, "5:hello\r 0,3|       hello|||"},
         // At the bottom the terminal's new line has scrolled: the screen
         // moved up, and the line's row is the one above the bottom.
-        {"abc\r", 255, 0, 24, "3:abc\r 0,23 0720 075a"},
-        {"abcdef\r", 4, 0, 3, "3:abc\r 0,3 0761 0720"},
-        {"\xC3\xA9t\xC3\xA9\r", 255, 0, 3, "3:\x82t\x82\r 0,3 0782 0720"},
+        {"abc\r", 255, 0, 24, "3:abc\r 0,23|||Z|abc"},
+        // The terminal shows all that was typed; DOS keeps what fits.
+        {"abcdef\r", 4, 0, 3, "3:abc\r 0,3|abcdef|||"},
+        {"\xC3\xA9t\xC3\xA9\r", 255, 0, 3, "3:\x82t\x82\r 0,3|\x82t\x82|||"},
+        // A line that wraps: its last row is the next one.
+        {"abcdefghij\r", 255, 75, 3, "10:abcdefghij\r 0,4|" + std::string(75, ' ') + "abcde|fghij||"},
+        // The terminal shows a control character as ^ and a letter, and a tab as a move.
+        {"a\x01" "b\r", 255, 0, 3, "3:a\x01" "b\r 0,3|a^Ab|||"},
+        {"a\tb\r", 255, 0, 3, "3:a\tb\r 0,3|a       b|||"},
         // The end-of-file key at the start: an empty line, and no new line.
-        {"\x04", 255, 5, 3, "0:\r 0,3 0720 0720"},
+        {"\x04", 255, 5, 3, "0:\r 0,3||||"},
     };
     for (const auto& line : lines) {
         PtyOptions options;
@@ -284,6 +297,27 @@ TEST(TerminalPty, ALineIsTypedWithTheTerminalsEchoAndLeftAsDosLeavesIt) {
         ASSERT_TRUE(run.Finished) << line.Typed;
         EXPECT_EQ(run.Result, line.Expected) << line.Typed;
     }
+}
+
+TEST(TerminalPty, ALineOfRedirectedInputIsEchoedAsDosEchoesIt) {
+    auto run = RunOnPty(
+        [] {
+            int in[2];
+            if (pipe(in) != 0 || write(in[1], "piped\tin\n", 9) != 9) return std::string("no pipe");
+            close(in[1]);
+            dup2(in[0], 0);
+            Cursor();
+            bios::SetCursor(0, 6, 3);
+            uint8_t buffer[258] = {255};
+            dos::BufferedInput(buffer);
+            std::string got = std::to_string(buffer[1]) + " " + Cursor() + "|" + RowText(3);
+            TellTerminal("<end>");
+            return got;
+        },
+        {});
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Result, "8 0,3|      piped     in");  // the tab to column 16
+    EXPECT_NE(run.Terminal.find("piped"), std::string::npos);
 }
 
 TEST(TerminalPty, AfterTheLineTheConsolesLineFeedNeedsNoMoreOutput) {
