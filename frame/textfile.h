@@ -53,6 +53,7 @@ extern TextFile StandardOutput;
 
 // Binds a closed stream to the DOS file of that name; the empty name stands
 // for standard input (when opened for reading) or standard output (writing).
+// A freshly bound stream has no pending error.
 void AssignText(TextFile& stream, Text name);
 // The first word of the record: the DOS handle of an open DOS-bound stream.
 uint16_t TextHandle(const TextFile& stream);

@@ -40,12 +40,16 @@ inline BiosCursor ReadBiosCursor() {
     return c;
 }
 
-// The screen detected afresh with the cursor at a 0-based place, every cell
+// The console started afresh with the cursor at a 0-based place, every cell
 // holding '.' in attribute 1Fh.
 class ConsoleTest : public ::testing::Test {
 protected:
     static constexpr uint8_t Attribute = 0x1F;
     void StartAt(uint8_t column, uint8_t row) {
+        // What StartConsole sets around the detection, without binding the
+        // standard texts again.
+        VideoPage = 0;
+        TabWidth = 8;
         bios::SetCursor(0, column, row);
         DetectScreen();
         video::Fill(VideoSegment, 0, 80 * 25, video::MakeCell('.', Attribute));

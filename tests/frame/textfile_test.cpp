@@ -368,9 +368,13 @@ TEST_F(DosTextTest, EmptyNamesAreTheStandardHandles) {
 TEST_F(DosTextTest, SystemHandlesAreNeverClosed) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    int saved = dup(4);
-    ASSERT_EQ(dup2(fds[1], 4), 4);
+    int reader = fcntl(fds[0], F_DUPFD, 5);  // the pipe itself away from handle 4
+    int writer = fcntl(fds[1], F_DUPFD, 5);
+    close(fds[0]);
     close(fds[1]);
+    int saved = fcntl(4, F_DUPFD, 5);
+    ASSERT_EQ(dup2(writer, 4), 4);
+    close(writer);
     TextFile s;
     AssignText(s, Text());
     RewriteText(s);
@@ -380,18 +384,26 @@ TEST_F(DosTextTest, SystemHandlesAreNeverClosed) {
     EXPECT_EQ(TakeTextError(s), 0);
     EXPECT_GE(fcntl(4, F_GETFD), 0);
     char got[16] = {};
-    EXPECT_EQ(read(fds[0], got, sizeof got), 9);
+    close(4);  // the only writer left: the read below sees the end
+    EXPECT_EQ(read(reader, got, sizeof got), 9);
     EXPECT_EQ(std::string(got, 9), "to four\r\n");
-    close(fds[0]);
+    close(reader);
     if (saved >= 0) {
         dup2(saved, 4);
         close(saved);
-    } else {
-        close(4);
     }
 }
 
+// DOS keeps handles 3 and 4 (its auxiliary and printer devices) open, so a
+// file the program opens has a higher one; here they are taken the same way.
 TEST_F(DosTextTest, AnOwnFileIsClosed) {
+    std::vector<int> taken;
+    for (;;) {
+        int fd = open("/dev/null", O_RDONLY);
+        if (fd > 4) close(fd);
+        if (fd < 0 || fd > 4) break;
+        taken.push_back(fd);
+    }
     TextFile s;
     Assign(s, "own.txt");
     RewriteText(s);
@@ -399,6 +411,7 @@ TEST_F(DosTextTest, AnOwnFileIsClosed) {
     ASSERT_GT(handle, 4);
     CloseText(s);
     EXPECT_LT(fcntl(handle, F_GETFD), 0);
+    for (int fd : taken) close(fd);
 }
 
 }  // namespace
