@@ -56,15 +56,17 @@ uint16_t DosInOut(TextFile& stream) {
     uint16_t error;
     if (stream.Mode == TextMode::Input) {
         error = dos::ReadFile(stream.Handle, stream.Buffer, stream.BufferSize, done);
-        CheckBreak();
         stream.Position = 0;
         stream.End = error ? 0 : done;
+        CheckBreak();
         return error;
     }
     error = dos::WriteFile(stream.Handle, stream.Buffer, stream.Position, done);
-    CheckBreak();
     if (!error && done < stream.Position) error = TextErrorDiskFull;
+    // The block is out before a break can end the program, so the exit's
+    // close does not write it a second time.
     stream.Position = 0;
+    CheckBreak();
     return error;
 }
 

@@ -26,7 +26,7 @@ struct Country {
 
 // The values DOS's own country data gives these countries.
 constexpr Country Countries[] = {
-    {1, 0, "$", ',', '.', '/', ':', 0, 2, false, ','},        // United States
+    {1, 0, "$", ',', '.', '-', ':', 0, 2, false, ','},        // United States
     {2, 2, "$", ' ', ',', '-', ':', 3, 2, true, ';'},         // Canada, French
     {3, 1, "$", ',', '.', '/', ':', 0, 2, false, ','},        // Latin America
     {7, 1, "", ' ', ',', '.', ':', 3, 2, true, ';'},          // Russia

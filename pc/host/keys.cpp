@@ -12,6 +12,10 @@ namespace {
 
 // An ESC that nothing follows within this time is the Esc key itself.
 constexpr int SequenceGapMs = 50;
+// A status call that finds no key waits this long for one: the BIOS answers
+// at once, but a tool that polls in a loop would otherwise keep a host CPU
+// busy for nothing.
+constexpr int IdlePollMs = 10;
 
 std::vector<uint8_t> typed;  // bytes read, not yet taken as keys
 
@@ -46,7 +50,7 @@ void KeepTypedBytes(const uint8_t* bytes, size_t count) { typed.insert(typed.end
 
 bool PeekTerminalKey(uint16_t& key) {
     TerminalRawMode();
-    ReadTyped(0);
+    ReadTyped(typed.empty() ? IdlePollMs : 0);
     DecodedKey front;
     if (!FrontKey(front)) return false;
     key = front.Key;

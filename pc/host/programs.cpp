@@ -26,6 +26,7 @@
 #include "errors.h"
 #include "paths.h"
 #include "pc/dos.h"
+#include "terminal.h"
 #include "trace.h"
 
 extern char** environ;
@@ -88,6 +89,9 @@ uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // The child gets the terminal as the tool found it, with every cell
+    // written so far on the screen; the next key call takes raw mode again.
+    RestoreTerminal();
     pid_t child;
     int failed = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ);
     if (failed) return DosPathError(failed, path);

@@ -87,6 +87,17 @@ void RestoreTerminal() {
     }
 }
 
+void RestoreTerminalModes() {
+    int fd = TerminalFd();
+    if (fd < 0) return;
+    if (written) {
+        static const char reset[] = "\033[0m\033[?25h";
+        ssize_t ignored = write(fd, reset, sizeof reset - 1);
+        (void)ignored;
+    }
+    if (foundSaved && mode != Mode::Found) tcsetattr(fd, TCSANOW, &found);
+}
+
 void TerminalWrite(const std::string& bytes) {
     int fd = TerminalFd();
     if (fd < 0 || bytes.empty()) return;

@@ -13,3 +13,7 @@ void TerminalLineMode();
 // Puts the terminal back as the tool found it (modes, attributes, pending
 // output flushed); safe to call more than once and from the exit path.
 void RestoreTerminal();
+// The same for a process that a fault or a signal ends: only the modes and
+// the colours, with calls that are safe inside a signal handler; cells not
+// yet shown are lost.
+void RestoreTerminalModes();

@@ -18,7 +18,7 @@ constexpr int EndingSignals[] = {SIGHUP, SIGTERM, SIGQUIT, SIGPIPE, SIGABRT,
                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 void OnEndingSignal(int signal) {
-    RestoreTerminal();
+    RestoreTerminalModes();
     raise(signal);  // the handler was reset on entry: now the default action
 }
 

@@ -18,14 +18,14 @@ struct Case {
 
 TEST(LoadCountryInfo, FieldsAndDefaults) {
     const Case cases[] = {
-        {"001", 1, 0, '/', ':', false},
+        {"001", 1, 0, '-', ':', false},
         {"049", 49, 1, '.', ':', true},
         {"358", 358, 1, '.', '.', true},
         {"46", 46, 2, '-', '.', true},
         // DOS knows no country: day-month-year with ".", ":" and 24 hours,
         // whatever the block held before.
         {nullptr, 0, 1, '.', ':', true},
-        {"001", 1, 0, '/', ':', false},
+        {"001", 1, 0, '-', ':', false},
         {"999", 0, 1, '.', ':', true},
     };
     for (const auto& c : cases) {

@@ -64,7 +64,7 @@ TEST(Country, UnitedStates) {
     ASSERT_EQ(dos::GetCountryInfo(info, number), 0);
     EXPECT_EQ(number, 1);
     EXPECT_EQ(Word(info + 0x00), 0);  // month-day-year
-    EXPECT_EQ(info[0x0B], '/');
+    EXPECT_EQ(info[0x0B], '-');  // DOS writes US dates as 12-22-26
     EXPECT_EQ(info[0x0D], ':');
     EXPECT_EQ(info[0x11], 0);  // 12-hour clock
     EXPECT_STREQ(reinterpret_cast<char*>(info + 0x02), "$");
