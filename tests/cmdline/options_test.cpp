@@ -4,6 +4,10 @@
 #include <string>
 
 #include "cmdline/options.h"
+#include "support/text.h"
+
+using support::S;
+using support::T;
 
 namespace {
 
@@ -21,8 +25,6 @@ const OptionSpec Table[] = {
 };
 const uint16_t TableBytes = sizeof Table;
 
-Text T(const std::string& s) { return Text(s.data(), static_cast<uint8_t>(s.size())); }
-std::string S(Text t) { return std::string(t.Chars, t.Length); }
 
 struct NameCase {
     const char* name;

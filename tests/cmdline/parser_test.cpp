@@ -14,6 +14,9 @@
 #include "frame/frame.h"
 #include "pc/heap.h"
 #include "support/run.h"
+#include "support/text.h"
+
+using support::S;
 
 namespace {
 
@@ -39,7 +42,6 @@ const OptionSpec Strict[] = {
     OptionRow("ZULU", "", 'Z', 0),
 };
 
-std::string S(Text t) { return std::string(t.Chars, t.Length); }
 
 // What the parse left in the results, in one line: each letter given with its
 // count and values, the arguments, the exclusion patterns and every filter

@@ -13,6 +13,9 @@
 #include "pc/dos.h"
 #include "pc/psp.h"
 #include "support/run.h"
+#include "support/text.h"
+
+using support::S;
 
 namespace {
 
@@ -21,7 +24,6 @@ std::string Describe(uint8_t kind, const std::string& token) {
     return std::string(kind <= TokenResponse ? names[kind] : "?") + ":" + token;
 }
 
-std::string S(Text t) { return std::string(t.Chars, t.Length); }
 
 void SetString(StringRef s, const std::string& text) {
     s.SetLength(text.size());

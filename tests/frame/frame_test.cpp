@@ -10,25 +10,16 @@
 #include <vector>
 
 #include "support/run.h"
+#include "support/text.h"
+
+using support::DosPath;
+using support::DosLines;
 
 namespace {
 
 namespace fs = std::filesystem;
 using support::RunOptions;
 using support::RunResult;
-
-std::string DosPath(const std::string& host) {
-    std::string dos = "C:" + host;
-    for (char& c : dos)
-        if (c == '/') c = '\\';
-    return dos;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
-    return text;
-}
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -49,7 +40,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-const std::string Database = Lines(
+const std::string Database = DosLines(
     Section("(all)", {{21, "-- more --"}}) +
     Section("prettify", {{1, "Usage\r\n(contd) 1:  more usage"}, {2, "Cannot open $"}, {23, "prettify has no memory"}}) +
     Section("showmsg", {{23, "no memory"}}) +
@@ -60,7 +51,7 @@ std::string LongMessage() {
     std::string text = "line 01";
     for (int i = 2; i <= 60; ++i)
         text += "\r\n(contd) 1:line " + std::string(i < 10 ? "0" : "") + std::to_string(i);
-    return Lines(Section("(all)", {{21, "-- more --"}}) + Section("prettify", {{1, text}, {2, "after"}}));
+    return DosLines(Section("(all)", {{21, "-- more --"}}) + Section("prettify", {{1, text}, {2, "after"}}));
 }
 
 // A scratch tree with a copy of showmsg in bin/ (under a name of its own), an
@@ -151,8 +142,8 @@ TEST_F(FrameTest, NoDatabaseGivesTheFallbackLine) {
 
 TEST_F(FrameTest, DatabaseByCountry) {
     support::WriteFile(bin + "/tools.ini", Database);
-    support::WriteFile(bin + "/tools.049", Lines({"prettify 1:deutsch"}));
-    support::WriteFile(bin + "/tools.007", Lines({"prettify 1:russkij"}));
+    support::WriteFile(bin + "/tools.049", DosLines({"prettify 1:deutsch"}));
+    support::WriteFile(bin + "/tools.007", DosLines({"prettify 1:russkij"}));
     RunResult r = Show({"prettify", "state", "t1"}, {.Env = {"COUNTRY=049"}});
     EXPECT_EQ(State(r.Out, "country"), "49");
     EXPECT_EQ(State(r.Out, "database"), DosPath(bin) + "\\tools.049");

@@ -11,25 +11,15 @@
 #include "frame/messages.h"
 #include "frame/text.h"
 #include "support/run.h"
+#include "support/text.h"
+
+using support::DosPath;
+using support::S;
+using support::T;
+using support::DosLines;
 
 namespace {
 
-std::string S(Text t) { return std::string(t.Chars, t.Length); }
-Text T(const std::string& s) { return Text(s.data(), static_cast<uint8_t>(s.size())); }
-
-std::string DosPath(const std::string& host) {
-    std::string dos = "C:" + host;
-    for (char& c : dos)
-        if (c == '/') c = '\\';
-    return dos;
-}
-
-// Lines of a database file, each ended with CR LF.
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
-    return text;
-}
 
 const std::string E = "\xF5";  // the escape byte
 
@@ -44,7 +34,7 @@ protected:
         CopyString(ProgramFileName, "prettify");
         Interactive = false;
         CopyString(DatabasePath, T(DosPath(database)));
-        support::WriteFile(database, Lines({
+        support::WriteFile(database, DosLines({
             "prettify 1: Usage ...",
             "(contd) 1: more",
             "setup 1: other",
@@ -88,7 +78,7 @@ TEST_F(MessagesTest, TheFourLineDatabase) {
 }
 
 TEST_F(MessagesTest, WhichLinesBelongToTheSection) {
-    UseDatabase(Lines({
+    UseDatabase(DosLines({
         "; a comment, and a blank line",
         "",
         "Prettify 1: upper-case section word",
@@ -151,27 +141,27 @@ TEST_F(MessagesTest, Escapes) {
         {"a" + E + "n", E + "n!", "", "a" + E + "n!"},
     };
     for (const auto& c : cases) {
-        UseDatabase(Lines({"prettify 1:" + c.text}));
+        UseDatabase(DosLines({"prettify 1:" + c.text}));
         CopyString(ProgramFileName, T(c.programFile));
         EXPECT_EQ(Show(1, c.argument), "prettify: " + c.printed + "\r\n\r\n") << c.text;
         EXPECT_EQ(Raw(1), c.text);  // raw texts keep their escapes
     }
     // Continuation lines expand escapes as well.
     CopyString(ProgramFileName, "prettify");
-    UseDatabase(Lines({"prettify 1: " + E + "n -x", "(contd) 1: " + E + "e -y"}));
+    UseDatabase(DosLines({"prettify 1: " + E + "n -x", "(contd) 1: " + E + "e -y"}));
     EXPECT_EQ(Show(1), " prettify -x\r\n " + std::string(8, ' ') + " -y\r\n");
 }
 
 TEST_F(MessagesTest, ArgumentAfterTheColonAndCutAt255) {
     // The argument goes into the text after the colon, so a "$" before it
     // stays and a colon in the argument does not move the text.
-    UseDatabase(Lines({"prettify 1 $: at $", "prettify 2: [$]"}));
+    UseDatabase(DosLines({"prettify 1 $: at $", "prettify 2: [$]"}));
     EXPECT_EQ(Show(1, "a:b"), "prettify:  at a:b\r\n\r\n");
     std::string longArgument(300, 'z');
     std::string shown = Show(2, longArgument.substr(0, 255));
     EXPECT_EQ(shown, "prettify:  [" + std::string(253, 'z') + "\r\n\r\n");
     // The line itself is 255 characters; the expanded text is cut there too.
-    UseDatabase(Lines({"prettify 1:" + E + "n" + std::string(239, '.') + E + "e|"}));
+    UseDatabase(DosLines({"prettify 1:" + E + "n" + std::string(239, '.') + E + "e|"}));
     EXPECT_EQ(Show(1), "prettify: prettify" + std::string(239, '.') + std::string(8, ' ') + "\r\n\r\n");
 }
 
@@ -185,7 +175,7 @@ TEST_F(MessagesTest, FallbackLines) {
 }
 
 TEST_F(MessagesTest, CommonSection) {
-    UseDatabase(Lines({"(all) 1: one", "prettify 1: own", "(all) 2: Cannot open $", "(all) 3: three",
+    UseDatabase(DosLines({"(all) 1: one", "prettify 1: own", "(all) 2: Cannot open $", "(all) 3: three",
                        "(contd) 3: more"}));
     EXPECT_EQ(Show(2, "f.txt", true), "prettify:  Cannot open f.txt\r\n\r\n");
     EXPECT_EQ(S(MessageSection), "prettify");

@@ -16,6 +16,10 @@
 #include "pc/bios.h"
 #include "pc/psp.h"
 #include "support/run.h"
+#include "support/text.h"
+
+using support::S;
+using support::T;
 
 namespace {
 
@@ -23,8 +27,6 @@ namespace fs = std::filesystem;
 
 const char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
 
-std::string S(Text t) { return std::string(t.Chars, t.Length); }
-Text T(const std::string& s) { return Text(s.data(), static_cast<uint8_t>(s.size())); }
 
 // The host file a DOS name stands for: backslashes are slashes there.
 std::string HostName(std::string name) {

@@ -7,13 +7,16 @@
 
 #include "frame/text.h"
 #include "support/run.h"
+#include "support/text.h"
+
+using support::DosPath;
+using support::S;
+using support::T;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string S(Text t) { return std::string(t.Chars, t.Length); }
-Text T(const std::string& s) { return Text(s.data(), static_cast<uint8_t>(s.size())); }
 
 template <unsigned N>
 void Set(String<N>& s, const std::string& text) {
@@ -22,13 +25,6 @@ void Set(String<N>& s, const std::string& text) {
 }
 
 // The host's DOS form of a host path: drive C: is the root.
-std::string DosPath(const std::string& host) {
-    std::string dos = "C:" + host;
-    for (char& c : dos)
-        if (c == '/') c = '\\';
-    return dos;
-}
-
 TEST(CountryUpperTable, MapsSmallLettersOfCodePage437) {
     // Everything not listed maps to itself.
     const std::pair<uint8_t, uint8_t> changed[] = {

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "keyspeed/number.h"
+#include "support/text.h"
+
+using support::T;
 
 namespace {
 
-Text T(const std::string& s) { return Text(s.data(), static_cast<uint8_t>(s.size())); }
 
 struct NumberCase {
     const char* text;
