@@ -24,8 +24,10 @@ struct OptionSpec {
 };
 static_assert(sizeof(OptionSpec) == 32, "a table row is 32 bytes");
 
-// Builds a row from literals, for constant tables.
-constexpr OptionSpec OptionRow(Text name, Text value, char letter, uint8_t flags) {
+// Builds a row from literals, for constant tables. Evaluated only while
+// compiling, so a name or value longer than its 14 characters stops the build
+// instead of overrunning the row, and a table never needs start-up code.
+consteval OptionSpec OptionRow(Text name, Text value, char letter, uint8_t flags) {
     OptionSpec row{};
     row.Name.Raw[0] = name.Length;
     for (uint8_t i = 0; i < name.Length; ++i) row.Name.Raw[i + 1] = static_cast<uint8_t>(name.Chars[i]);

@@ -1,6 +1,8 @@
 // The option table lookups and the empty state of the option results.
 #include <gtest/gtest.h>
 
+#include <stddef.h>
+
 #include <string>
 
 #include "cmdline/options.h"
@@ -25,6 +27,23 @@ const OptionSpec Table[] = {
 };
 const uint16_t TableBytes = sizeof Table;
 
+// The row layout is fixed: two counted strings of 14 characters, the
+// letter, the flags.
+static_assert(offsetof(OptionSpec, Name) == 0);
+static_assert(offsetof(OptionSpec, Value) == 15);
+static_assert(offsetof(OptionSpec, Letter) == 30);
+static_assert(offsetof(OptionSpec, Flags) == 31);
+
+TEST(OptionRow, FillsEveryField) {
+    constexpr OptionSpec row = OptionRow("ABCDEFGHIJKLMN", "OPQRSTUVWXYZ01", 'K', OptionTakesValue | OptionRequired);
+    EXPECT_EQ(S(row.Name), "ABCDEFGHIJKLMN");
+    EXPECT_EQ(S(row.Value), "OPQRSTUVWXYZ01");
+    EXPECT_EQ(row.Letter, 'K');
+    EXPECT_EQ(row.Flags, OptionTakesValue | OptionRequired);
+    constexpr OptionSpec bare = OptionRow("", "", '?', 0);
+    EXPECT_TRUE(bare.Name.Empty());
+    EXPECT_TRUE(bare.Value.Empty());
+}
 
 struct NameCase {
     const char* name;
@@ -50,6 +69,7 @@ TEST(FindOptionByName, Lookups) {
         {"K", "U", true, "KEYWORDS", "U", 'K'},
         {"KEY", "X", false, "", "", 0},
         {"KEY", "LL", false, "", "", 0},     // values compare whole
+        {"I", "X", false, "", "", 0},        // a row without a fixed value never matches one
         {"I", "", true, "INCLUDE", "", 'I'},
         {"F", "", false, "", "", 0},         // FOO and FOOBAR: ambiguous
         {"FOO", "", false, "", "", 0},       // an exact name has no precedence
@@ -80,6 +100,22 @@ TEST(FindOptionByName, AmbiguityStopsEvenAfterAMatch) {
     EXPECT_FALSE(FindOptionByName(table, sizeof table, Text("H"), Text(""), row));
     EXPECT_TRUE(FindOptionByName(table, sizeof table, Text("HI"), Text(""), row));
     EXPECT_EQ(row.Letter, 'H');
+}
+
+TEST(FindOptionByName, RowsOfAnotherValueAreNoAmbiguity) {
+    // KEYPAD shares the abbreviation KEY, but a row that fails the value test
+    // is skipped before any ambiguity is looked for.
+    const OptionSpec table[] = {
+        OptionRow("KEYWORDS", "U", 'K', 0),
+        OptionRow("KEYWORDS", "L", 'K', 0),
+        OptionRow("KEYPAD", "", 'P', 0),
+    };
+    OptionSpec row{};
+    EXPECT_FALSE(FindOptionByName(table, sizeof table, Text("KEY"), Text(""), row));
+    ASSERT_TRUE(FindOptionByName(table, sizeof table, Text("KEY"), Text("U"), row));
+    EXPECT_EQ(S(row.Value), "U");
+    ASSERT_TRUE(FindOptionByName(table, sizeof table, Text("KEYP"), Text(""), row));
+    EXPECT_EQ(row.Letter, 'P');
 }
 
 TEST(FindOptionByName, OnlyWholeRowsCount) {
@@ -176,9 +212,16 @@ void ExpectEmptyResults() {
 const FileFilterRecord FilterAtStart = FileFilter;
 const bool ListsEmptyAtStart = ArgumentList == nullptr && ExclusionList == nullptr &&
                                ArgumentCount == 0 && ExclusionCount == 0;
+bool LettersEmpty() {
+    for (unsigned i = 0; i < OptionLetterCount; ++i)
+        if (OptionCount[i] != 0 || OptionValues[i] != nullptr) return false;
+    return true;
+}
+const bool LettersEmptyAtStart = LettersEmpty();
 
 TEST(OptionResults, EmptyBeforeAnyParse) {
     EXPECT_TRUE(ListsEmptyAtStart);
+    EXPECT_TRUE(LettersEmptyAtStart);
     EXPECT_EQ(FilterAtStart.DateFrom, 0);
     EXPECT_EQ(FilterAtStart.DateTo, 0xFFFF);
     EXPECT_EQ(FilterAtStart.TimeFrom, 0);
