@@ -131,6 +131,14 @@ TEST_F(TokenizerTest, CommandTail) {
         {"x \"abc", {"P:x", "open:abc"}},
         {"x 'abc def", {"P:x", "open:abc def"}},
         {"x \"", {"P:x", "end"}},  // nothing inside the open quote: nothing to report
+        // The option test comes before the lone markers; a quote keeps a token from being an option.
+        {"@-x :-x", {"O:-x", "O:-x", "end"}},
+        {"@- :/", {"R:-", "F:/", "end"}},
+        {"\"\"-x", {"Q:-x", "end"}},
+        // Markers are plain characters inside quotes.
+        {"'@x' \":y\" '='", {"Q:@x", "Q::y", "Q:=", "end"}},
+        // Before any character, a marker still sets the kind, whatever came before it.
+        {"\"\":x @@x :@x", {"F:x", "R:x", "R:x", "end"}},
     };
     for (const TailCase& c : cases) EXPECT_EQ(Tokens(c.tail), c.tokens) << "tail: " << c.tail;
 }
@@ -139,6 +147,11 @@ TEST_F(TokenizerTest, LongTokensAreCutAt255) {
     Write("long", std::string(300, 'a') + " b\r\n");
     std::vector<std::string> got = Tokens("@long");
     std::vector<std::string> want = {"R:long", "P:" + std::string(255, 'a'), "P:b", "end"};
+    EXPECT_EQ(got, want);
+    // A dropped '=' still ends the token.
+    Write("equals", std::string(300, 'a') + "=b");
+    got = Tokens("@equals");
+    want = {"R:equals", "P:" + std::string(255, 'a'), "P:b", "end"};
     EXPECT_EQ(got, want);
     // A quoted token is cut the same way and still ends at its closing quote.
     Write("quoted", "\"" + std::string(260, 'q') + "\"x y");
