@@ -85,21 +85,22 @@ struct LongCase {
     const char* text;
     bool ok;
     int32_t result;
+    uint16_t stopsAt;
 };
 
 TEST(ParseLongValue, Edges) {
     const LongCase cases[] = {
-        {"2147483647", true, 2147483647},
-        {"2147483648", false, 0},
-        {"2147483650", false, 0},
-        {"21474836470", false, 0},
-        {"4294967296", false, 0},
-        {"99999999999999", false, 0},
-        {"214748364", true, 214748364},
-        {"0", true, 0},
-        {"000123", true, 123},
-        {"", false, 0},
-        {"-1", false, 0},
+        {"2147483647", true, 2147483647, 11},
+        {"2147483648", false, 0, 11},
+        {"2147483650", false, 0, 11},
+        {"21474836470", false, 0, 12},
+        {"4294967296", false, 0, 11},      // wraps to 0 in 32 bits
+        {"99999999999999", false, 0, 15},  // digits after an overflow are still consumed
+        {"214748364", true, 214748364, 10},
+        {"0", true, 0, 2},
+        {"000123", true, 123, 7},
+        {"", false, 0, 1},
+        {"-1", false, 0, 1},
     };
     for (const LongCase& c : cases) {
         Value v(c.text);
@@ -107,6 +108,7 @@ TEST(ParseLongValue, Edges) {
         int32_t result = -5;
         EXPECT_EQ(ParseLongValue(v.text(), pos, result), c.ok) << c.text;
         if (c.ok) EXPECT_EQ(result, c.result) << c.text;
+        EXPECT_EQ(pos, c.stopsAt) << c.text;
     }
 }
 
@@ -257,6 +259,9 @@ TEST(ParseDateValue, YearMonthDayCountryReadsDayFirst) {
         {"1-12-90", true, PackDate(1990, 12, 1)},
     };
     CheckDates(cases, sizeof cases / sizeof cases[0]);
+    // Only a date format word of 0 puts the month first, whatever its low byte.
+    SetCountry(0x0100, '-', ':', true);
+    CheckDates(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(ParseDateValue, MonthFirstCountry) {
@@ -280,6 +285,8 @@ TEST(ParseDateValue, MissingYearIsThisYear) {
         {"1.1.", true, PackDate(2031, 1, 1)},
         {"24.12.", true, PackDate(2031, 12, 24)},
         {"1.1.999999", true, PackDate(2031, 1, 1)},  // a year that overflows
+        {"1.1.65536", true, PackDate(2031, 1, 1)},
+        {"1.1.65535", false, 0},                      // read, but no year of a packed date
     };
     CheckDates(cases, sizeof cases / sizeof cases[0]);
     unsetenv("PC_DATE");
@@ -329,6 +336,8 @@ TEST(ParseTimeValue, TwentyFourHourClock) {
         {"12", false, 0},
         {"12.00", false, 0},
         {":30", false, 0},
+        {"65536:00", false, 0},
+        {"007:05", true, (7 * 64 + 5) * 32},
     };
     CheckTimes(cases, sizeof cases / sizeof cases[0]);
 }
@@ -352,6 +361,8 @@ TEST(ParseTimeValue, TwelveHourClock) {
         {"1:00P", true, 26624},    // 6800h
         {"11:59:58P", true, ((23 * 64 + 59) * 32) + 29},
         {"12:30", true, 960},      // no letter: before noon, so half past midnight
+        {"12:00P", true, 0x6000},  // noon
+        {"12:00:00A", true, 0},
         {"9:15", true, (9 * 64 + 15) * 32},
         {"0:30", false, 0},
         {"13:00", false, 0},
