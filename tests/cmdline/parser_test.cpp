@@ -181,6 +181,12 @@ TEST_F(ParserTest, SwitchGroupsAndLongOptions) {
         {"--KEYWORDS U", 0, "K1"},
         {"--keywords=l", 0, "K1"},
         {"--KEY c", 0, "K1"},
+        // The value is the next token whatever its kind: none of these opens
+        // a file, reads a filter or counts a switch.
+        {"--KEYWORDS @u", 0, "K1"},
+        {"--KEYWORDS :L", 0, "K1"},
+        {"--KEYWORDS 'c'", 0, "K1"},
+        {"--KEYWORDS -U", 4, ""},
         // A row whose letter is no option letter is counted under '['.
         {"--EXTRA --EXTRA", 0, "[2"},
         // A group that begins with another character is the switch '@'.
@@ -261,6 +267,10 @@ TEST_F(ParserTest, Filters) {
         {":Rr", 0, "R01"},
         {":X*.BAK :x*.tmp", 0, "x *.BAK,*.tmp"},
         {":X \"a b\"", 0, "x a b"},
+        // A letter alone takes the next token whatever its kind.
+        {":D -31.12.99", 0, "D0000-279F"},
+        {":X @keep", 0, "x keep"},
+        {":S :5", 0, "S5-5"},
         // Errors.
         {":Qx", 12, ""},
         {":Q x", 12, ""},
@@ -284,7 +294,7 @@ TEST_F(ParserTest, Filters) {
     }
 }
 
-TEST_F(ParserTest, ExclusionPatternsAndArgumentsAreCut) {
+TEST_F(ParserTest, LongValuesAndArgumentsAreCut) {
     std::string pattern(100, 'p');
     EXPECT_EQ(Parse(":X" + pattern), 0);
     ASSERT_EQ(ExclusionCount, 1u);
@@ -296,6 +306,13 @@ TEST_F(ParserTest, ExclusionPatternsAndArgumentsAreCut) {
     // Filter values keep 127 characters.
     EXPECT_EQ(Parse(":X" + std::string(200, 'q')), 0);
     EXPECT_EQ(ExclusionList->Text.Length(), PathCapacity(78) < 127 ? PathCapacity(78) : 127);
+    // What lies beyond them is never parsed, so it cannot be left over.
+    std::string size = std::string(126, '0') + "5";
+    EXPECT_EQ(Parse(":S" + size + "X"), 0);
+    EXPECT_EQ(Results(), "S5-5");
+    EXPECT_EQ(Parse(":S " + size + "X"), 0);
+    EXPECT_EQ(Results(), "S5-5");
+    EXPECT_EQ(Parse(":S" + size.substr(1) + "X"), 14);
 }
 
 TEST_F(ParserTest, ResponseFiles) {
@@ -339,6 +356,10 @@ TEST_F(ParserTest, ReadErrorInAResponseFile) {
     EXPECT_EQ(Parse("-a @C:\\proc\\self\\mem b"), 10);
     EXPECT_FALSE(ResponseOpen);
     EXPECT_EQ(Results(), "A1 args <b>");
+    // Also when the failed read ends the whole command line.
+    EXPECT_EQ(Parse("-a @C:\\proc\\self\\mem"), 10);
+    EXPECT_FALSE(ResponseOpen);
+    EXPECT_EQ(Results(), "A1");
 }
 
 }  // namespace
