@@ -175,10 +175,12 @@ void RewriteText(TextFile& stream) { Open(stream, TextMode::Output); }
 void AppendToText(TextFile& stream) { Open(stream, TextMode::Append); }
 
 void CloseText(TextFile& stream) {
-    if (stream.PendingError || stream.Mode == TextMode::Closed) return;
-    // The close handler runs even when the last characters could not be
-    // written, so that the file is not left open; the first error stays.
-    if (stream.Mode == TextMode::Output && stream.Position != 0) Call(stream, stream.InOutHandler);
+    if (stream.Mode == TextMode::Closed) return;
+    // A pending error stops the writing of what is still buffered, as it stops
+    // every operation, but never the close itself: the file must not stay
+    // open, nor a device's buffers taken. The first error stays pending.
+    if (stream.Mode == TextMode::Output && stream.Position != 0 && !stream.PendingError)
+        Call(stream, stream.InOutHandler);
     uint16_t status = stream.CloseHandler(stream);
     if (status && !stream.PendingError) stream.PendingError = status;
     stream.Mode = TextMode::Closed;

@@ -5,7 +5,8 @@
 // characters and skips the rest; the byte 1Ah ends input. Errors are never
 // raised: an operation that fails leaves its DOS error pending in the stream,
 // and the caller polls it right after with TakeTextError, which clears it.
-// While an error is pending, further operations on the stream do nothing.
+// While an error is pending, further operations on the stream do nothing,
+// except that closing still closes (without writing out what is buffered).
 //
 // Every Write... call is one write statement: when it is done the stream's
 // flush handler runs, so a device shows the text at once, while a DOS file

@@ -8,6 +8,7 @@
 #include "console/writer.h"
 #include "console_fixture.h"
 #include "frame/textfile.h"
+#include "pc/dos.h"
 #include "pc/heap.h"
 #include "pc/psp.h"
 
@@ -44,6 +45,23 @@ TEST_F(DeviceTest, BuffersComeFromTheHeapAndGoBackOnClose) {
     CloseText(in);
     CloseText(out);
     EXPECT_EQ(heap::LargestFree(), free);
+}
+
+// An error the caller has not taken does not keep the buffers from the heap.
+TEST_F(DeviceTest, BuffersGoBackWhileAnErrorIsPending) {
+    uint16_t free = heap::LargestFree();
+    TextFile out, in;
+    AssignScreen(out);
+    RewriteText(out);
+    AssignScreen(in);
+    ResetText(in);
+    EXPECT_TRUE(AtEndOfText(out));  // not open for reading
+    WriteChar(in, 'x');             // not open for writing
+    CloseText(in);
+    CloseText(out);
+    EXPECT_EQ(heap::LargestFree(), free);
+    EXPECT_EQ(TakeTextError(out), dos::ErrorAccessDenied);
+    EXPECT_EQ(TakeTextError(in), dos::ErrorAccessDenied);
 }
 
 TEST_F(DeviceTest, EveryWriteStatementShowsItsTextAtOnce) {

@@ -24,6 +24,7 @@ struct Recorder {
     std::deque<std::string> Input;  // what each input refill delivers
     uint16_t FailOpen = 0;
     uint16_t FailInOut = 0;
+    uint16_t FailClose = 0;
     char Buffer[4];
 };
 Recorder recorder;
@@ -64,7 +65,7 @@ uint16_t RecFlush(TextFile& s) {
 
 uint16_t RecClose(TextFile& s) {
     recorder.Events.push_back("close " + std::to_string(static_cast<int>(s.Mode)));
-    return 0;
+    return recorder.FailClose;
 }
 
 void AssignRecorder(TextFile& s) {
@@ -178,12 +179,33 @@ TEST(TextProtocol, PendingErrorStopsEverythingUntilTaken) {
     recorder.Events.clear();
     WriteText(s, "more");
     WriteLineEnd(s);
-    CloseText(s);
     ResetText(s);
     EXPECT_TRUE(recorder.Events.empty());
+    EXPECT_EQ(s.Mode, TextMode::Output);
     EXPECT_EQ(TakeTextError(s), dos::ErrorAccessDenied);
     WriteText(s, "x");
     EXPECT_EQ(recorder.Events, (Events{"flush 1"}));
+}
+
+// Closing is the one thing a pending error does not stop: the stream is
+// closed, what it still buffers is dropped, and the first error stays.
+TEST(TextProtocol, PendingErrorStillLetsTheStreamClose) {
+    TextFile s;
+    AssignRecorder(s);
+    RewriteText(s);
+    WriteText(s, "ab");  // buffered: the recorder's flush keeps it
+    EXPECT_TRUE(AtEndOfText(s));  // not open for reading: error 5 pending
+    recorder.FailClose = dos::ErrorInvalidHandle;
+    recorder.Events.clear();
+    CloseText(s);
+    EXPECT_EQ(recorder.Events, (Events{"close 2"}));
+    EXPECT_EQ(s.Mode, TextMode::Closed);
+    EXPECT_EQ(TakeTextError(s), dos::ErrorAccessDenied);
+
+    // Without an error pending, a failing close is the error left.
+    RewriteText(s);
+    CloseText(s);
+    EXPECT_EQ(TakeTextError(s), dos::ErrorInvalidHandle);
 }
 
 TEST(TextProtocol, OperationsOnAStreamNotOpenForThemFail) {
@@ -396,14 +418,23 @@ TEST_F(DosTextTest, SystemHandlesAreNeverClosed) {
 
 // DOS keeps handles 3 and 4 (its auxiliary and printer devices) open, so a
 // file the program opens has a higher one; here they are taken the same way.
-TEST_F(DosTextTest, AnOwnFileIsClosed) {
-    std::vector<int> taken;
-    for (;;) {
-        int fd = open("/dev/null", O_RDONLY);
-        if (fd > 4) close(fd);
-        if (fd < 0 || fd > 4) break;
-        taken.push_back(fd);
+class OwnFileTest : public DosTextTest {
+protected:
+    void SetUp() override {
+        for (;;) {
+            int fd = open("/dev/null", O_RDONLY);
+            if (fd > 4) close(fd);
+            if (fd < 0 || fd > 4) break;
+            taken.push_back(fd);
+        }
     }
+    void TearDown() override {
+        for (int fd : taken) close(fd);
+    }
+    std::vector<int> taken;
+};
+
+TEST_F(OwnFileTest, AnOwnFileIsClosed) {
     TextFile s;
     Assign(s, "own.txt");
     RewriteText(s);
@@ -411,7 +442,22 @@ TEST_F(DosTextTest, AnOwnFileIsClosed) {
     ASSERT_GT(handle, 4);
     CloseText(s);
     EXPECT_LT(fcntl(handle, F_GETFD), 0);
-    for (int fd : taken) close(fd);
+}
+
+// An error the caller has not taken yet does not keep the file open.
+TEST_F(OwnFileTest, AFileWithAPendingErrorIsClosedToo) {
+    TextFile s;
+    Assign(s, "own.txt");
+    RewriteText(s);
+    uint16_t handle = TextHandle(s);
+    ASSERT_GT(handle, 4);
+    WriteText(s, "dropped");
+    EXPECT_EQ(ReadTextChar(s), '\x1a');  // not open for reading
+    CloseText(s);
+    EXPECT_LT(fcntl(handle, F_GETFD), 0);
+    EXPECT_EQ(s.Mode, TextMode::Closed);
+    EXPECT_EQ(TakeTextError(s), dos::ErrorAccessDenied);
+    EXPECT_EQ(support::ReadFile(Path("own.txt")), "");
 }
 
 }  // namespace
