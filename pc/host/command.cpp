@@ -12,8 +12,8 @@
 // 4DOS) are accepted and change nothing. /c may be glued to the command, as in
 // /cdir *.pas. A trailing > or >> sends the command's standard output to
 // TARGET, a DOS path (C:\tmp\X.TMP is /tmp/X.TMP), replacing or extending the
-// file; the target is the last word, and a '>' between quotes is the
-// command's own. The command is one of the built-ins below, else it goes to
+// file; the target is the last word, and a '>' that the shell reads as a
+// plain character (between quotes, or after a backslash) is the command's own. The command is one of the built-ins below, else it goes to
 // /bin/sh -c. The exit status is the command's; 1 when the command line or
 // the redirection fails, with a message on standard error.
 #include <fcntl.h>
@@ -58,24 +58,29 @@ std::string TrimLeft(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// Takes a trailing >TARGET or >>TARGET off the command.
+// Takes a trailing >TARGET or >>TARGET off the command. The '>' is looked
+// for as the shell quotes: nothing is special between single quotes; between
+// double quotes and outside quotes a backslash makes the next character plain.
 Redirection SplitRedirection(std::string& command) {
     size_t last = std::string::npos;
+    bool append = false;  // the '>' before the last one is a plain '>' too
     char quote = 0;
     for (size_t i = 0; i < command.size(); ++i) {
         char c = command[i];
-        if (quote) {
+        if (c == '\\' && quote != '\'') {
+            ++i;
+        } else if (quote) {
             if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == '>') {
+            append = last != std::string::npos && last + 1 == i;
             last = i;
         }
     }
     if (last == std::string::npos) return {};
     std::string target = TrimLeft(TrimRight(command.substr(last + 1)));
     if (target.empty() || target.find_first_of(Blanks) != std::string::npos) return {};
-    bool append = last > 0 && command[last - 1] == '>';
     command = TrimRight(command.substr(0, append ? last - 1 : last));
     return {target, append};
 }

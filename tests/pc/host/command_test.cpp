@@ -3,6 +3,7 @@
 // exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "paths.h"
@@ -56,6 +57,33 @@ TEST_F(Command, ArrowInQuotesBelongsToTheCommand) {
     EXPECT_EQ(Interpreter({"/cecho 'a>b'"}).Out, "a>b\n");
     EXPECT_EQ(Interpreter({"/cecho \"x > y\" >" + Dos("q")}).Out, "");
     EXPECT_EQ(Content("q"), "x > y\n");
+}
+
+TEST_F(Command, TheRedirectionIsFoundAsTheShellQuotes) {
+    struct Case {
+        const char* Command;  // followed by >TARGET
+        const char* Written;
+    };
+    const Case cases[] = {
+        {"echo \\\"abc", "\"abc\n"},         // an escaped quote opens nothing
+        {"echo \\'x", "'x\n"},
+        {"echo \"a\\\"b\"", "a\"b\n"},        // a quote escaped inside double quotes
+        {"echo 'a\\'", "a\\\n"},             // a backslash is plain between single quotes
+        {"echo a\\>", "a>\n"},                // an escaped '>' is the command's own
+        {"echo a\\>\\>", "a>>\n"},
+    };
+    for (const Case& c : cases) {
+        std::remove((scratch_ / "t").c_str());
+        auto result = Interpreter({std::string("/c") + c.Command + " >" + Dos("t")});
+        EXPECT_EQ(result.ExitCode, 0) << c.Command;
+        EXPECT_EQ(result.Out, "") << c.Command;
+        EXPECT_EQ(Content("t"), c.Written) << c.Command;
+    }
+    EXPECT_EQ(Interpreter({"/cecho a\\>b"}).Out, "a>b\n");
+    // An escaped '>' right before the redirection makes no >> of it.
+    support::WriteFile(scratch_ / "u", "old\n");
+    Interpreter({"/cecho a\\>>" + Dos("u")});
+    EXPECT_EQ(Content("u"), "a>\n");
 }
 
 TEST_F(Command, ExitStatusIsTheCommands) {
