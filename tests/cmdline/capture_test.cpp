@@ -23,7 +23,7 @@ class CaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* d : {"bin", "work", "tmp"}) fs::create_directory(scratch_ / d);
-        for (const char* program : {"parseprobe", "command"})
+        for (const char* program : {"parseprobe", "command", "breakself"})
             fs::copy_file(support::ToolPath(program), scratch_ / (std::string("bin/") + program));
         for (const char* file : {"a.pas", "b.pas", "c.txt"}) support::WriteFile(work(file), "x");
     }
@@ -49,6 +49,13 @@ protected:
             if (line.rfind("arg ", 0) == 0) arguments.push_back(line.substr(4));
         }
         return arguments;
+    }
+
+    // A host path in the form DOS programs see it.
+    static std::string Dos(std::string path) {
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        return "C:" + path;
     }
 
     static std::string Error(int number) {
@@ -120,6 +127,12 @@ TEST_F(CaptureTest, AFailingCommandGivesCode11) {
     r = Probe({":Cls *.pas; exit 3"});
     EXPECT_EQ(r.Err, Error(11));
     ExpectTempEmpty("exit 3");
+    // A child broken off with Ctrl-C leaves the exit code byte 0; how it
+    // ended, in the high byte, still makes the capture fail.
+    r = Probe({":Cls"}, {"COMSPEC=" + Dos(scratch_ / "bin/breakself")});
+    EXPECT_EQ(r.Err, Error(11));
+    ASSERT_EQ(Started().size(), 1u);
+    ExpectTempEmpty("break");
 }
 
 TEST_F(CaptureTest, ACaptureInsideAResponseFileIsRefused) {
@@ -177,6 +190,30 @@ TEST_F(CaptureTest, TheInterpreterComesFromComspecOr4Dos) {
     EXPECT_NE(Started()[0].find("name=\".\\4dos.com\" tail=\"//ansi=no /cls *.txt >"), std::string::npos)
         << Started()[0];
     ExpectTempEmpty("4dos");
+
+    // Not in the current directory: the first directory of PATH that has it.
+    fs::remove(work("4dos.com"));
+    for (const char* d : {"shells", "later"}) {
+        fs::create_directory(scratch_ / d);
+        support::WriteFile(scratch_ / (std::string(d) + "/4dos.com"), "");
+    }
+    r = Probe({":Cls *.txt"}, {"PC_4DOS=1", "PATH=/usr/bin:" + (scratch_ / "shells") + ":" + (scratch_ / "later")});
+    EXPECT_EQ(Arguments(r), (std::vector<std::string>{"c.txt"}));
+    ASSERT_EQ(Started().size(), 1u);
+    EXPECT_NE(Started()[0].find("name=\"" + Dos(scratch_ / "shells") + "\\4dos.com\" tail=\"//ansi=no /cls *.txt >"),
+              std::string::npos)
+        << Started()[0];
+}
+
+TEST_F(CaptureTest, EveryCaptureOfA4DosParseBeginsWithItsSwitch) {
+    support::RunResult r = Probe({":Cls *.pas", "mid", ":C", "ls *.txt"}, {"PC_4DOS=1"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Arguments(r), (std::vector<std::string>{"a.pas", "b.pas", "mid", "c.txt"}));
+    std::vector<std::string> started = Started();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_NE(started[0].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /cls *.pas >"), std::string::npos) << started[0];
+    EXPECT_NE(started[1].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /cls *.txt >"), std::string::npos) << started[1];
+    ExpectTempEmpty("two 4dos captures");
 }
 
 TEST_F(CaptureTest, ACommandLineThatDoesNotFitIsNotRun) {
