@@ -13,9 +13,10 @@ void ForgetCaptureShell();
 
 // Runs the command (the filter's value, ending in its blank) and puts the
 // capture file's name into pendingCapture, for the tokenizer to hand out.
-// Returns 0, or the parse error it met: 9 when no capture file could be made,
-// 11 when the command failed or could not be given to the interpreter whole
-// (pendingCapture then stays empty). When the interpreter cannot be started
-// its file is removed again, so that opening it fails as for any capture
-// whose output was never written.
+// Returns 0, or the parse error it met: 11 when the command ended with a
+// status other than 0, whose output is still read. Nothing is run and
+// pendingCapture stays empty with 9 when no capture file could be made, and
+// with 11 when the command line would not reach the interpreter whole.
+// When the interpreter cannot be started its file is removed again, so that
+// opening it fails as for any capture whose output was never written.
 uint8_t CaptureCommand(Text command, StringRef pendingCapture);
