@@ -140,6 +140,11 @@ TEST_F(TempNameTest, TheDirectoryStandsAsGiven) {
     ExpectGenerated(name, dos + "\\", "AB");
     EXPECT_EQ(name.substr(dos.size(), 2), "\\\\");
     ExpectEmptyFile(name.substr(2));
+    // The same for TEMP.
+    setenv("TEMP", (dos + "\\").c_str(), 1);
+    name = Make("", "");
+    ExpectGenerated(name, dos + "\\", "");
+    ExpectEmptyFile(name.substr(2));
 }
 
 TEST_F(TempNameTest, TempThenTmpThenTheCurrentDirectory) {
