@@ -88,6 +88,8 @@ TEST_F(CommandLineTest, HelpAndErrors) {
         {{"@open"}, -7, 1},
         {{"@outer"}, -8, 1},
         {{"@missing"}, -9, 1},
+        // The process's own memory opens, but cannot be read.
+        {{"@C:\\proc\\self\\mem"}, -10, 1},
         {{":Q1"}, -12, 1},
         {{":D"}, -13, 1},
         {{":S10X"}, -14, 1},
