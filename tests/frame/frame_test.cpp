@@ -1,7 +1,8 @@
 // The frame end to end, through the test program showmsg: where the message
 // database is found (beside the program, along PATH, the bare name, by
 // country), output and messages on redirected handles, out of memory after
-// and during start-up, Ctrl-C, the key read, and the pager in a real terminal.
+// and during start-up, Ctrl-C, the key read, and the pager in a real terminal;
+// in-process, the out-of-memory hook's answer to an empty request.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame.h"
 #include "support/run.h"
 #include "support/text.h"
 
@@ -46,12 +48,15 @@ const std::string Database = DosLines(
     Section("showmsg", {{23, "no memory"}}) +
     Section("setup", {{23, "Target directory?"}, {49, "setup has no memory"}}));
 
-// A message of 60 lines, then message 2.
-std::string LongMessage() {
+// Message 1 of `lines` lines ("line 01", ...), then message 2 unless the
+// message is to end the file.
+std::string LongMessage(int lines = 60, bool last = false) {
     std::string text = "line 01";
-    for (int i = 2; i <= 60; ++i)
+    for (int i = 2; i <= lines; ++i)
         text += "\r\n(contd) 1:line " + std::string(i < 10 ? "0" : "") + std::to_string(i);
-    return DosLines(Section("(all)", {{21, "-- more --"}}) + Section("prettify", {{1, text}, {2, "after"}}));
+    std::map<int, std::string> texts = {{1, text}};
+    if (!last) texts[2] = "after";
+    return DosLines(Section("(all)", {{21, "-- more --"}}) + Section("prettify", texts));
 }
 
 // A scratch tree with a copy of showmsg in bin/ (under a name of its own), an
@@ -131,6 +136,35 @@ TEST_F(FrameTest, BareNameInTheCurrentDirectory) {
     EXPECT_EQ(r.Err, "prettify: Cannot open b\r\n\r\n");
 }
 
+TEST_F(FrameTest, SearchOrder) {
+    // The names the directory search tries, in order, from the DOS trace.
+    auto searched = [&](const std::string& cwd) {
+        std::string trace = scratch / "trace";
+        fs::remove(trace);
+        Show({"prettify"}, {.Env = {"PC_TRACE=" + trace, "PATH=" + scratch / "a:" + scratch / "b"}, .Cwd = cwd});
+        std::vector<std::string> names;
+        std::string log = support::ReadFile(trace);
+        for (size_t at = log.find("int21 ah=4e "); at != std::string::npos; at = log.find("int21 ah=4e ", at + 1))
+            names.push_back(log.substr(at, log.find('\n', at) - at));
+        return names;
+    };
+    auto tried = [&](const std::string& directory) {
+        return "int21 ah=4e cx=0021 name=\"" + DosPath(scratch / directory) + "\\tools.ini\"";
+    };
+    // Ordinary files only, beside the program first, then along PATH.
+    EXPECT_EQ(searched(empty), (std::vector<std::string>{tried("bin"), tried("a"), tried("b")}));
+    // Started from its own directory, the bare name stands for that one.
+    EXPECT_EQ(searched(bin), (std::vector<std::string>{tried("a"), tried("b")}));
+
+    fs::create_directories(scratch / "b");
+    support::WriteFile(scratch / "b/tools.ini", Database);
+    support::WriteFile(bin + "/tools.ini", Database);
+    RunResult r = Show({"prettify", "state"}, {.Env = {"PATH=" + scratch / "b"}});
+    EXPECT_EQ(State(r.Out, "database"), DosPath(bin) + "\\tools.ini");
+    r = Show({"prettify", "state"}, {.Env = {"PATH=" + scratch / "b"}, .Cwd = bin});
+    EXPECT_EQ(State(r.Out, "database"), DosPath(scratch / "b") + "\\tools.ini");
+}
+
 TEST_F(FrameTest, NoDatabaseGivesTheFallbackLine) {
     RunResult r = Show({"prettify", "2,x", "t2", "c16,y"});
     EXPECT_EQ(r.ExitCode, 0);
@@ -167,6 +201,18 @@ TEST_F(FrameTest, RedirectedHandlesAreBufferedText) {
               "prettify: Cannot open two\r\n\r\n");
 }
 
+TEST_F(FrameTest, OutputIsWrittenBeforeMessagesAtTheEnd) {
+    // Both handles on one file: each text keeps what it is given until
+    // ExitProgram closes OutputFile and then MessageFile, so the result that
+    // came second in time stands first in the file.
+    support::WriteFile(bin + "/tools.ini", Database);
+    std::string both = scratch / "both.txt";
+    RunResult r = support::Run("/bin/sh", {"-c", Quote(bin + "/showmsg") + " prettify 2,x t2 > " + Quote(both) + " 2>&1"},
+                               {.Env = {"PATH=" + nowhere}, .Unset = {"COUNTRY"}, .Cwd = empty});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(support::ReadFile(both), "[Cannot open $]\r\nprettify: Cannot open x\r\n\r\n");
+}
+
 TEST_F(FrameTest, OutOfMemoryAfterStartUp) {
     support::WriteFile(bin + "/tools.ini", Database);
     RunResult r = Show({"prettify", "oom"});
@@ -176,6 +222,11 @@ TEST_F(FrameTest, OutOfMemoryAfterStartUp) {
     r = Show({"setup", "oom"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Err, "setup: setup has no memory\r\n\r\n");
+}
+
+TEST(HeapErrorHandler, AnEmptyRequestJustFails) {
+    // Nothing is shown and the program goes on (an exit would end the test).
+    EXPECT_EQ(HeapErrorHandler(0), heap::HookAnswer::Fail);
 }
 
 // Terminal tests: the tool runs in a tmux terminal of 80 x 25.
@@ -215,16 +266,54 @@ TEST_F(FrameTerminalTest, PagerPausesEveryPage) {
     EXPECT_EQ(screen[11], "line 60");
 }
 
-TEST_F(FrameTerminalTest, EscapeStopsTheMessage) {
+TEST_F(FrameTerminalTest, PagerStopKeys) {
     support::WriteFile(bin + "/tools.ini", LongMessage());
+    for (const char* key : {"Escape", "q", "Q"}) {
+        support::Terminal term(Command("showmsg", "prettify 1 2,x"));
+        ASSERT_TRUE(term.WaitFor("-- more --")) << key;
+        term.SendKeys(key);
+        // The caller goes on as if the message had been shown; no line end
+        // follows the prompt.
+        EXPECT_EQ(term.WaitExit(), 0) << key;
+        // The message's empty line has scrolled the screen by two rows.
+        auto screen = term.Screen();
+        ASSERT_GE(screen.size(), 25u);
+        EXPECT_EQ(screen[21], "line 24") << key;
+        EXPECT_EQ(screen[22], "-- more --prettify: after") << key;
+        for (const auto& row : screen) EXPECT_EQ(row.find("line 25"), std::string::npos) << key;
+    }
+}
 
+TEST_F(FrameTerminalTest, ExactPagePausesOnlyWhenAnotherLineFollows) {
+    // Followed by message 2: one pause after line 24.
+    support::WriteFile(bin + "/tools.ini", LongMessage(24));
     support::Terminal term(Command("showmsg", "prettify 1 2,x"));
     ASSERT_TRUE(term.WaitFor("-- more --"));
-    term.SendKeys("Escape");
-    // The caller goes on as if the message had been shown.
-    ASSERT_TRUE(term.WaitFor("after"));
+    EXPECT_EQ(term.Screen()[23], "line 24");
+    term.SendKeys("Space");
+    ASSERT_TRUE(term.WaitFor("prettify: after"));
     EXPECT_EQ(term.WaitExit(), 0);
-    for (const auto& row : term.Screen()) EXPECT_EQ(row.find("line 25"), std::string::npos);
+    EXPECT_EQ(term.Screen()[0], "prettify: after");
+
+    // The last lines of the file: no pause at all.
+    support::WriteFile(bin + "/tools.ini", LongMessage(24, true));
+    support::Terminal last(Command("showmsg", "prettify 1"));
+    EXPECT_EQ(last.WaitExit(), 0);
+    auto screen = last.Screen();
+    EXPECT_EQ(screen[0], "line 01");
+    EXPECT_EQ(screen[23], "line 24");
+    for (const auto& row : screen) EXPECT_EQ(row.find("-- more --"), std::string::npos);
+}
+
+TEST_F(FrameTerminalTest, OneLineWindowIsNotPaged) {
+    // The bottom row is row 0: a page length of 0 means no pauses.
+    support::WriteFile(bin + "/tools.ini", LongMessage());
+    std::string err = scratch / "err.txt";
+    support::Terminal term(Command("showmsg", "prettify 1 2,x 2> " + Quote(err)), 80, 1);
+    EXPECT_EQ(term.WaitExit(), 0);
+    std::string messages = support::ReadFile(err);
+    EXPECT_EQ(messages.rfind("line 01\r\n", 0), 0u);
+    EXPECT_NE(messages.find("line 60\r\nprettify: after\r\n"), std::string::npos);
 }
 
 TEST_F(FrameTerminalTest, RedirectedOutputIsNotPaged) {

@@ -20,7 +20,6 @@ using support::DosLines;
 
 namespace {
 
-
 const std::string E = "\xF5";  // the escape byte
 
 class MessagesTest : public ::testing::Test {
@@ -84,6 +83,8 @@ TEST_F(MessagesTest, WhichLinesBelongToTheSection) {
         "Prettify 1: upper-case section word",
         "prettify\t1: a tab does not end the word",
         "prettify: no blank after the word",
+        "prettify",
+        "prettify:no-blank-at-all",
         "prettifyx 1: longer word",
         "setup 1: other section",
         "(contd) 1: continues setup's line",

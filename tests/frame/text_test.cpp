@@ -17,14 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 template <unsigned N>
 void Set(String<N>& s, const std::string& text) {
     s.Clear();
     AppendString(s, T(text));
 }
 
-// The host's DOS form of a host path: drive C: is the root.
 TEST(CountryUpperTable, MapsSmallLettersOfCodePage437) {
     // Everything not listed maps to itself.
     const std::pair<uint8_t, uint8_t> changed[] = {
