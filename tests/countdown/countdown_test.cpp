@@ -1,8 +1,13 @@
 // countdown end to end: the line for the example dates, built from messages
-// 1 to 4 of a database beside a copy of the tool, and the bare number when
-// no database is found.
+// 1 to 4 of a database beside a copy of the tool, the bare number when no
+// database is found, and the count for dates across 1980 to 2099 and for
+// today against the C++ calendar.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -72,6 +77,51 @@ TEST_F(CountdownTest, NoDatabaseGivesABlankAndTheNumber) {
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out, " 364877\r\n");
     EXPECT_EQ(r.Err, "");
+}
+
+// The bare line for a day, from the C++ calendar.
+std::string ExpectedLine(std::chrono::year_month_day date) {
+    using namespace std::chrono;
+    int y = int(date.year());
+    int target = (y + 999) / 1000 * 1000;
+    return " " + std::to_string((sys_days(year(target) / January / 1) - sys_days(date)).count()) + "\r\n";
+}
+
+TEST_F(CountdownTest, CountAcrossTheDatesDosReports) {
+    using namespace std::chrono;
+    // A day of every year, moving through the months and days, and the
+    // leap days.
+    for (int y = 1980; y <= 2099; ++y) {
+        year_month_day dates[] = {year(y) / month(unsigned(y % 12 + 1)) / day(unsigned(y * 7 % 28 + 1)),
+                                  year(y) / February / day(29)};
+        for (const auto& date : dates) {
+            if (!date.ok()) continue;
+            char text[11];
+            std::snprintf(text, sizeof text, "%04d-%02u-%02u", y, unsigned(date.month()), unsigned(date.day()));
+            support::RunResult r = Countdown(text);
+            ASSERT_EQ(r.ExitCode, 0) << text;
+            ASSERT_EQ(r.Out, ExpectedLine(date)) << text;
+        }
+    }
+}
+
+TEST_F(CountdownTest, CountFromTodaysDate) {
+    // Without a date set, DOS reports the host's local date; a run across
+    // midnight may see either day.
+    auto today = [] {
+        time_t now = time(nullptr);
+        struct tm local;
+        localtime_r(&now, &local);
+        using namespace std::chrono;
+        return year_month_day(year(local.tm_year + 1900), month(unsigned(local.tm_mon + 1)),
+                              day(unsigned(local.tm_mday)));
+    };
+    auto before = today();
+    support::RunResult r = support::Run(bin + "/countdown", {},
+                                        {.Env = {"PATH=" + empty}, .Unset = {"COUNTRY", "PC_DATE"}, .Cwd = empty});
+    auto after = today();
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(r.Out == ExpectedLine(before) || r.Out == ExpectedLine(after)) << r.Out;
 }
 
 }  // namespace
