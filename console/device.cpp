@@ -62,6 +62,9 @@ void ReadLine(TextFile& stream) {
 }  // namespace
 
 void AssignScreen(TextFile& stream) {
+    // An earlier binding is closed, as when opening, so that its file or
+    // buffers are not lost.
+    CloseText(stream);
     stream.Mode = TextMode::Closed;
     stream.BufferSize = StreamCapacity;
     stream.Position = 0;

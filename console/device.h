@@ -6,6 +6,7 @@
 
 #include "frame/textfile.h"
 
+// Binds the stream, closed, to the device; an open stream is closed first.
 void AssignScreen(TextFile& stream);
 uint16_t ScreenOpen(TextFile& stream);
 uint16_t ScreenInOut(TextFile& stream);

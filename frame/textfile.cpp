@@ -151,6 +151,8 @@ bool Peek(TextFile& stream, char& c) {
 }  // namespace
 
 void AssignText(TextFile& stream, Text name) {
+    // The old binding's file and buffers go first, as when opening.
+    CloseText(stream);
     stream.Handle = 0;
     stream.Mode = TextMode::Closed;
     stream.BufferSize = sizeof stream.OwnBuffer;

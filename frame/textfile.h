@@ -52,9 +52,11 @@ struct TextFile {
 extern TextFile StandardInput;
 extern TextFile StandardOutput;
 
-// Binds a closed stream to the DOS file of that name; the empty name stands
-// for standard input (when opened for reading) or standard output (writing).
-// A freshly bound stream has no pending error.
+// Binds a stream to the DOS file of that name; the empty name stands for
+// standard input (when opened for reading) or standard output (writing). An
+// open stream is closed first, and the fresh binding has no pending error.
+// A record starts closed when it is zero-filled, as every global one is; a
+// local record must be value-initialised (TextFile file{}) before binding.
 void AssignText(TextFile& stream, Text name);
 // The first word of the record: the DOS handle of an open DOS-bound stream.
 uint16_t TextHandle(const TextFile& stream);

@@ -18,7 +18,7 @@ namespace {
 using DeviceTest = ConsoleTest;
 
 TEST_F(DeviceTest, AssignScreenBindsTheFourHandlers) {
-    TextFile s;
+    TextFile s{};
     AssignText(s, "name");
     s.PendingError = 5;
     AssignScreen(s);
@@ -34,7 +34,7 @@ TEST_F(DeviceTest, AssignScreenBindsTheFourHandlers) {
 
 TEST_F(DeviceTest, BuffersComeFromTheHeapAndGoBackOnClose) {
     uint16_t free = heap::LargestFree();
-    TextFile out, in;
+    TextFile out{}, in{};
     AssignScreen(out);
     RewriteText(out);
     EXPECT_LE(heap::LargestFree(), free - 256);
@@ -50,7 +50,7 @@ TEST_F(DeviceTest, BuffersComeFromTheHeapAndGoBackOnClose) {
 // An error the caller has not taken does not keep the buffers from the heap.
 TEST_F(DeviceTest, BuffersGoBackWhileAnErrorIsPending) {
     uint16_t free = heap::LargestFree();
-    TextFile out, in;
+    TextFile out{}, in{};
     AssignScreen(out);
     RewriteText(out);
     AssignScreen(in);
@@ -64,9 +64,26 @@ TEST_F(DeviceTest, BuffersGoBackWhileAnErrorIsPending) {
     EXPECT_EQ(TakeTextError(in), dos::ErrorAccessDenied);
 }
 
+// A stream bound again, to the device or to a file, first gives its buffer
+// back, as the frame's output files are when a tool binds them elsewhere.
+TEST_F(DeviceTest, BindingAnOpenStreamAgainReleasesItsBuffer) {
+    uint16_t free = heap::LargestFree();
+    TextFile s{};
+    AssignScreen(s);
+    RewriteText(s);
+    AssignScreen(s);
+    EXPECT_EQ(s.Mode, TextMode::Closed);
+    EXPECT_EQ(heap::LargestFree(), free);
+    ResetText(s);
+    AssignText(s, Text());
+    EXPECT_EQ(heap::LargestFree(), free);
+    EXPECT_EQ(s.Mode, TextMode::Closed);
+    EXPECT_EQ(TakeTextError(s), 0);
+}
+
 TEST_F(DeviceTest, EveryWriteStatementShowsItsTextAtOnce) {
     MoveCursor(1, 3);
-    TextFile s;
+    TextFile s{};
     AssignScreen(s);
     RewriteText(s);
     WriteText(s, "abc");
@@ -80,7 +97,7 @@ TEST_F(DeviceTest, EveryWriteStatementShowsItsTextAtOnce) {
 
 TEST_F(DeviceTest, LongTextReachesTheWriterInBuffersOf255) {
     MoveCursor(1, 2);
-    TextFile s;
+    TextFile s{};
     AssignScreen(s);
     RewriteText(s);
     NewTraceLines();
@@ -99,7 +116,7 @@ TEST_F(DeviceTest, LongTextReachesTheWriterInBuffersOf255) {
 
 TEST_F(DeviceTest, AStatementLongerThanTheBufferIs255ThenTheRest) {
     MoveCursor(1, 2);
-    TextFile s;
+    TextFile s{};
     AssignScreen(s);
     RewriteText(s);
     NewTraceLines();
@@ -149,7 +166,7 @@ protected:
         return std::string(line.Chars(), line.Length());
     }
     int savedStdin = -1;
-    TextFile in;
+    TextFile in{};
 };
 
 }  // namespace

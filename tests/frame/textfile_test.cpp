@@ -81,7 +81,7 @@ void AssignRecorder(TextFile& s) {
 using Events = std::vector<std::string>;
 
 TEST(TextProtocol, OpeningClosesFirstAndStartsEmpty) {
-    TextFile s;
+    TextFile s{};
     AssignRecorder(s);
     RewriteText(s);
     WriteText(s, "ab");  // flush 2: the two stay buffered for the device to show
@@ -92,7 +92,7 @@ TEST(TextProtocol, OpeningClosesFirstAndStartsEmpty) {
 }
 
 TEST(TextProtocol, FullBufferGoesToInOutAndEveryWriteStatementEndsWithFlush) {
-    TextFile s;
+    TextFile s{};
     AssignRecorder(s);
     RewriteText(s);
     recorder.Events.clear();
@@ -112,7 +112,7 @@ TEST(TextProtocol, FullBufferGoesToInOutAndEveryWriteStatementEndsWithFlush) {
 }
 
 TEST(TextProtocol, ClosingAnEmptyOutputOrAnInputCallsOnlyClose) {
-    TextFile s;
+    TextFile s{};
     AssignRecorder(s);
     RewriteText(s);
     recorder.Events.clear();
@@ -123,8 +123,24 @@ TEST(TextProtocol, ClosingAnEmptyOutputOrAnInputCallsOnlyClose) {
     EXPECT_EQ(s.Mode, TextMode::Closed);
 }
 
-TEST(TextProtocol, ReadingRefillsAtTheEndAndFlushesAfterEveryStatement) {
+// Binding an open stream anew closes the old binding as opening does: what it
+// buffers is written out and its close handler runs.
+TEST(TextProtocol, BindingAnOpenStreamClosesItFirst) {
     TextFile s;
+    AssignRecorder(s);
+    RewriteText(s);
+    WriteText(s, "ab");
+    recorder.Events.clear();
+    AssignText(s, "other.txt");
+    EXPECT_EQ(recorder.Events, (Events{"out ab", "close 2"}));
+    EXPECT_EQ(s.Mode, TextMode::Closed);
+    EXPECT_EQ(s.Buffer, s.OwnBuffer);
+    EXPECT_EQ(std::string(s.Name.Chars(), s.Name.Length()), "other.txt");
+    EXPECT_EQ(TakeTextError(s), 0);
+}
+
+TEST(TextProtocol, ReadingRefillsAtTheEndAndFlushesAfterEveryStatement) {
+    TextFile s{};
     AssignRecorder(s);
     ResetText(s);
     recorder.Input = {"ab\r\n", "cd"};
@@ -146,7 +162,7 @@ TEST(TextProtocol, ReadingRefillsAtTheEndAndFlushesAfterEveryStatement) {
 }
 
 TEST(TextProtocol, EndOfFileByteEndsTheStreamAndStays) {
-    TextFile s;
+    TextFile s{};
     AssignRecorder(s);
     ResetText(s);
     recorder.Input = {"a\x1a" "b"};
@@ -160,7 +176,7 @@ TEST(TextProtocol, EndOfFileByteEndsTheStreamAndStays) {
 }
 
 TEST(TextProtocol, AFailingOpenLeavesTheErrorAndTheStreamClosed) {
-    TextFile s;
+    TextFile s{};
     AssignRecorder(s);
     recorder.FailOpen = dos::ErrorFileNotFound;
     ResetText(s);
@@ -170,7 +186,7 @@ TEST(TextProtocol, AFailingOpenLeavesTheErrorAndTheStreamClosed) {
 }
 
 TEST(TextProtocol, PendingErrorStopsEverythingUntilTaken) {
-    TextFile s;
+    TextFile s{};
     AssignRecorder(s);
     RewriteText(s);
     recorder.FailInOut = dos::ErrorAccessDenied;
@@ -190,7 +206,7 @@ TEST(TextProtocol, PendingErrorStopsEverythingUntilTaken) {
 // Closing is the one thing a pending error does not stop: the stream is
 // closed, what it still buffers is dropped, and the first error stays.
 TEST(TextProtocol, PendingErrorStillLetsTheStreamClose) {
-    TextFile s;
+    TextFile s{};
     AssignRecorder(s);
     RewriteText(s);
     WriteText(s, "ab");  // buffered: the recorder's flush keeps it
@@ -209,7 +225,7 @@ TEST(TextProtocol, PendingErrorStillLetsTheStreamClose) {
 }
 
 TEST(TextProtocol, OperationsOnAStreamNotOpenForThemFail) {
-    TextFile s;
+    TextFile s{};
     AssignRecorder(s);
     WriteText(s, "x");
     EXPECT_EQ(TakeTextError(s), dos::ErrorInvalidHandle);
@@ -240,7 +256,7 @@ protected:
     // Every line the stream gives, until ReadTextLine reports the end.
     std::vector<std::string> LinesOf(const std::string& content) {
         support::WriteFile(Path("in.txt"), content);
-        TextFile s;
+        TextFile s{};
         Assign(s, "in.txt");
         ResetText(s);
         EXPECT_EQ(TakeTextError(s), 0);
@@ -257,7 +273,7 @@ protected:
 using LineList = std::vector<std::string>;
 
 TEST_F(DosTextTest, WrittenLinesEndWithCarriageReturnAndLineFeed) {
-    TextFile s;
+    TextFile s{};
     Assign(s, "out.txt");
     RewriteText(s);
     WriteTextLine(s, "first");
@@ -292,7 +308,7 @@ TEST_F(DosTextTest, LineEndAcrossTheBufferBoundary) {
 TEST_F(DosTextTest, TheEndOfFileByteEndsInput) {
     EXPECT_EQ(LinesOf("ab\x1a" "cd\r\nef\r\n"), LineList{"ab"});
     support::WriteFile(Path("z.txt"), "q\x1a" "rest");
-    TextFile s;
+    TextFile s{};
     Assign(s, "z.txt");
     ResetText(s);
     EXPECT_FALSE(AtEndOfText(s));
@@ -304,7 +320,7 @@ TEST_F(DosTextTest, TheEndOfFileByteEndsInput) {
 }
 
 TEST_F(DosTextTest, OutputStaysBufferedUntilTheBufferIsFullOrTheFileClosed) {
-    TextFile s;
+    TextFile s{};
     Assign(s, "out.txt");
     RewriteText(s);
     WriteTextLine(s, "kept");
@@ -318,7 +334,7 @@ TEST_F(DosTextTest, OutputStaysBufferedUntilTheBufferIsFullOrTheFileClosed) {
 
 TEST_F(DosTextTest, AppendWritesAtTheEnd) {
     support::WriteFile(Path("log.txt"), "old\r\n");
-    TextFile s;
+    TextFile s{};
     Assign(s, "log.txt");
     AppendToText(s);
     EXPECT_EQ(s.Mode, TextMode::Output);
@@ -331,7 +347,7 @@ TEST_F(DosTextTest, AppendWritesAtTheEnd) {
 TEST_F(DosTextTest, ReadOnlyFilesCanBeRead) {
     support::WriteFile(Path("ro.txt"), "locked\r\n");
     chmod(Path("ro.txt").c_str(), 0444);
-    TextFile s;
+    TextFile s{};
     Assign(s, "ro.txt");
     ResetText(s);
     EXPECT_EQ(TakeTextError(s), 0);
@@ -342,7 +358,7 @@ TEST_F(DosTextTest, ReadOnlyFilesCanBeRead) {
 }
 
 TEST_F(DosTextTest, FailuresArePendingUntilTaken) {
-    TextFile s;
+    TextFile s{};
     Assign(s, "missing.txt");
     ResetText(s);
     EXPECT_EQ(s.Mode, TextMode::Closed);
@@ -361,7 +377,7 @@ TEST_F(DosTextTest, FailuresArePendingUntilTaken) {
 }
 
 TEST_F(DosTextTest, AFullDiskIsAWriteError) {
-    TextFile s;
+    TextFile s{};
     AssignText(s, "/dev/full");
     RewriteText(s);
     ASSERT_EQ(TakeTextError(s), 0);
@@ -372,7 +388,7 @@ TEST_F(DosTextTest, AFullDiskIsAWriteError) {
 }
 
 TEST_F(DosTextTest, EmptyNamesAreTheStandardHandles) {
-    TextFile s;
+    TextFile s{};
     AssignText(s, Text());
     ResetText(s);
     EXPECT_EQ(TextHandle(s), 0);
@@ -397,7 +413,7 @@ TEST_F(DosTextTest, SystemHandlesAreNeverClosed) {
     int saved = fcntl(4, F_DUPFD, 5);
     ASSERT_EQ(dup2(writer, 4), 4);
     close(writer);
-    TextFile s;
+    TextFile s{};
     AssignText(s, Text());
     RewriteText(s);
     SetTextHandle(s, 4);
@@ -435,7 +451,7 @@ protected:
 };
 
 TEST_F(OwnFileTest, AnOwnFileIsClosed) {
-    TextFile s;
+    TextFile s{};
     Assign(s, "own.txt");
     RewriteText(s);
     uint16_t handle = TextHandle(s);
@@ -444,9 +460,26 @@ TEST_F(OwnFileTest, AnOwnFileIsClosed) {
     EXPECT_LT(fcntl(handle, F_GETFD), 0);
 }
 
+TEST_F(OwnFileTest, BindingAnOpenFileAnewWritesItOutAndClosesIt) {
+    TextFile s{};
+    Assign(s, "first.txt");
+    RewriteText(s);
+    uint16_t handle = TextHandle(s);
+    ASSERT_GT(handle, 4);
+    WriteTextLine(s, "kept");
+    Assign(s, "second.txt");
+    EXPECT_LT(fcntl(handle, F_GETFD), 0);
+    EXPECT_EQ(support::ReadFile(Path("first.txt")), "kept\r\n");
+    RewriteText(s);
+    WriteTextLine(s, "next");
+    CloseText(s);
+    EXPECT_EQ(TakeTextError(s), 0);
+    EXPECT_EQ(support::ReadFile(Path("second.txt")), "next\r\n");
+}
+
 // An error the caller has not taken yet does not keep the file open.
 TEST_F(OwnFileTest, AFileWithAPendingErrorIsClosedToo) {
-    TextFile s;
+    TextFile s{};
     Assign(s, "own.txt");
     RewriteText(s);
     uint16_t handle = TextHandle(s);

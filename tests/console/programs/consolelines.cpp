@@ -27,7 +27,7 @@ struct Words {
 };
 
 void ReadLines(unsigned count) {
-    TextFile redirected;
+    TextFile redirected{};
     bool toHandle = !HandleIsConsole(1);
     if (toHandle) {
         AssignText(redirected, Text());
