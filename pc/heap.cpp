@@ -120,6 +120,9 @@ void Release(void* block, uint16_t size) {
     if (!block) return;
     uint16_t offset = static_cast<uint16_t>(static_cast<uint8_t*>(block) - base);
     uint16_t length = static_cast<uint16_t>(Granules(size));
+    // A block above the top is free already; releasing it again would put
+    // it in the free list twice.
+    if (offset >= top) return;
     if (offset + length == top) {
         top = offset;
         LowerTopOverFreeEnd();
@@ -131,6 +134,9 @@ void Release(void* block, uint16_t size) {
         previous = next;
         next = At(next).Next;
     }
+    // So is one that overlaps a free block.
+    if (previous != NoBlock && previous + At(previous).Size > offset) return;
+    if (next != NoBlock && offset + length > next) return;
     At(offset).Next = next;
     At(offset).Size = length;
     if (next != NoBlock && offset + length == next) {

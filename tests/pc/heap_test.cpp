@@ -173,6 +173,30 @@ TEST_F(HeapTest, HookThatMakesRoomGetsTheRequestRetried) {
     heap::Release(rest, WholeHeap() - 256);
 }
 
+// A block released a second time is already free: the list stays as it was,
+// and no later request gets memory that is in use.
+TEST_F(HeapTest, ReleasingABlockTwiceChangesNothing) {
+    uint8_t* a = static_cast<uint8_t*>(heap::Allocate(16));
+    uint8_t* b = static_cast<uint8_t*>(heap::Allocate(16));
+    uint8_t* c = static_cast<uint8_t*>(heap::Allocate(16));
+    uint8_t* d = static_cast<uint8_t*>(heap::Allocate(16));
+    heap::Release(b, 16);
+    heap::Release(b, 16);  // the hole itself
+    heap::Release(a, 16);
+    heap::Release(b, 16);  // inside the merged hole
+    heap::Release(a, 32);  // the hole again, whole
+    heap::Release(a, 48);  // reaching into the block in use beside it
+    heap::Release(d, 16);
+    heap::Release(d, 16);  // above the top now
+    EXPECT_EQ(heap::LargestFree(), WholeHeap() - 48);
+    EXPECT_EQ(heap::Allocate(32), a);
+    EXPECT_EQ(heap::Allocate(16), c + 16);  // not c, which is in use
+    EXPECT_EQ(heap::LargestFree(), WholeHeap() - 64);
+    heap::Release(c + 16, 16);
+    heap::Release(c, 16);
+    heap::Release(a, 32);
+}
+
 // The allocator starts itself; a later Start must not forget blocks in use.
 TEST_F(HeapTest, LateStartKeepsBlocksInUse) {
     void* a = heap::Allocate(32);
