@@ -6,11 +6,15 @@ namespace {
 
 constexpr size_t LongestTail = 255;
 
+// A filter letter standing alone takes the next argument as its text.
+
+bool IsLoneFilter(const std::string& argument) { return argument.size() == 2 && argument[0] == ':'; }
+
 }  // namespace
 
-std::string QuoteArgument(const std::string& argument) {
+std::string QuoteArgument(const std::string& argument, bool filterText) {
     if (argument.empty()) return "\"\"";
-    const bool filter = argument[0] == ':';
+    const bool filter = filterText || argument[0] == ':';
     const bool option = argument[0] == '-';
     bool nameEnded = false;
     std::string quoted;
@@ -39,9 +43,11 @@ std::string QuoteArgument(const std::string& argument) {
 
 std::vector<uint8_t> BuildCommandTail(const std::vector<std::string>& arguments) {
     std::string text;
+    bool filterText = false;
     for (const std::string& argument : arguments) {
         if (!text.empty()) text += ' ';
-        text += QuoteArgument(argument);
+        text += QuoteArgument(argument, filterText);
+        filterText = IsLoneFilter(argument);
     }
     if (text.size() > LongestTail) text.resize(LongestTail);
     std::vector<uint8_t> tail(text.size() + 2);

@@ -9,7 +9,8 @@
 // between double quotes. The quotes open inside the token, so an option stays
 // an option: --include=my list.ini becomes --include=my" "list.ini. An empty
 // argument becomes "". A '/' becomes '\' unless the argument begins with ':'
-// (a filter or capture, whose text is the user's own), so that src/a.pas and
+// or follows a filter letter that stands alone (a filter or capture, whose
+// text is the user's own: :D 1/1/90, :C "ls /tmp"), so that src/a.pas and
 // /home/u/a.pas name files; on the host, options begin with '-'.
 #pragma once
 
@@ -18,8 +19,9 @@
 #include <string>
 #include <vector>
 
-// One argument as it stands in the tail.
-std::string QuoteArgument(const std::string& argument);
+// One argument as it stands in the tail; filterText when it is the text of
+// the filter letter before it, so its slashes stay.
+std::string QuoteArgument(const std::string& argument, bool filterText);
 
 // The tail as DOS lays it out at offset 80h: a length byte, the quoted
 // arguments joined with single blanks, and a carriage return. The tail is not

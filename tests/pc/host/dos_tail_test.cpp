@@ -42,6 +42,10 @@ TEST(CommandTail, ArgumentsAreQuotedToStayWhole) {
         {{"-Ifoo bar"}, "-Ifoo\" \"bar"},
         {{"x= '"}, "x\"= '\""},
         {{"@my list"}, "@my\" \"list"},
+        {{":D", "1/1/90", "a/b"}, ":D 1/1/90 a\\b"},
+        {{":C", "ls /tmp"}, ":C ls\" \"/tmp"},
+        {{":", "a/b"}, ": a\\b"},
+        {{":Dx", "a/b"}, ":Dx a\\b"},
     };
     for (const Case& c : cases) {
         std::string shown;
