@@ -10,7 +10,7 @@
 
 namespace {
 
-const OptionSpec KeyspeedOptions[] = {
+constexpr OptionSpec KeyspeedOptions[] = {
     OptionRow("HELP", "", '?', 0),
     OptionRow("DELAY", "", 'D', OptionTakesValue),
     OptionRow("REPEAT", "", 'R', OptionTakesValue),
