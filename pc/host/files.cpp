@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "attributes.h"
 #include "breaks.h"
 #include "errors.h"
 #include "paths.h"
@@ -68,6 +69,10 @@ uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
     case AccessReadWrite: flags = O_RDWR; break;
     default: return ErrorInvalidAccess;
     }
+    std::string hostPath;
+    if (uint16_t error = HostPath(path, hostPath)) return error;
+    // Root's host permissions would let it write a read-only file.
+    if (flags != O_RDONLY && IsReadOnlyFile(hostPath)) return ErrorAccessDenied;
     if (uint16_t error = OpenHost(path, flags, 0, handle)) return error;
     // The host opens a directory for reading; DOS refuses.
     struct stat info;
@@ -80,6 +85,11 @@ uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
 
 uint16_t dos::CreateFile(const char* path, uint8_t attributes, uint16_t& handle) {
     Trace("int21 ah=3c cx=%04x name=\"%s\"", attributes, path);
+    // An existing read-only file is not truncated; a new one is made with the
+    // attributes asked for and opened for writing all the same.
+    std::string hostPath;
+    if (uint16_t error = HostPath(path, hostPath)) return error;
+    if (IsReadOnlyFile(hostPath)) return ErrorAccessDenied;
     return OpenHost(path, O_RDWR | O_CREAT | O_TRUNC, CreationMode(attributes), handle);
 }
 
@@ -145,6 +155,7 @@ uint16_t dos::DeleteFile(const char* path) {
     Trace("int21 ah=41 name=\"%s\"", path);
     std::string hostPath;
     if (uint16_t error = HostPath(path, hostPath)) return error;
+    if (IsReadOnlyFile(hostPath)) return ErrorAccessDenied;
     if (unlink(hostPath.c_str()) != 0) return DosPathError(errno, hostPath);
     return ErrorNone;
 }

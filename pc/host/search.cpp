@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "attributes.h"
 #include "errors.h"
 #include "paths.h"
 #include "pc/dos.h"
@@ -80,27 +81,6 @@ bool NameMatches(const std::string& pattern, const char* name) {
 }
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
-
-bool IsDotEntry(const char* name) {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
-
-// The file is not writable: by its owner's bits (what DOS's read-only bit
-// means), or for this process.
-bool NotWritable(const struct stat& info, int directoryFd, const char* name) {
-    return (info.st_mode & S_IWUSR) == 0 || faccessat(directoryFd, name, W_OK, 0) != 0;
-}
-
-uint8_t DosAttributes(const struct stat& info, int directoryFd, const char* name) {
-    uint8_t attributes = 0;
-    if (S_ISDIR(info.st_mode)) attributes |= dos::AttrDirectory;
-    else if (S_ISREG(info.st_mode)) attributes |= dos::AttrArchive;
-    // Devices, pipes and sockets are no files a tool could read as one.
-    else attributes |= dos::AttrSystem;
-    if (NotWritable(info, directoryFd, name)) attributes |= dos::AttrReadOnly;
-    if (name[0] == '.' && !IsDotEntry(name)) attributes |= dos::AttrHidden;
-    return attributes;
-}
 
 void PackTime(time_t modified, uint16_t& dosTime, uint16_t& dosDate) {
     struct tm local;

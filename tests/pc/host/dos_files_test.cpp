@@ -148,6 +148,35 @@ TEST_F(Files, DeleteAndItsErrors) {
     EXPECT_EQ(dos::DeleteFile(Dos("dir").c_str()), dos::ErrorAccessDenied);
 }
 
+// DOS refuses to change a read-only file, whoever runs the program (root's
+// host permissions would allow it); renaming it is no change to its data.
+TEST_F(Files, ReadOnlyFilesAreNotChanged) {
+    support::WriteFile(scratch_ / "ro.txt", "keep");
+    ASSERT_EQ(chmod((scratch_ / "ro.txt").c_str(), 0444), 0);
+    uint16_t handle;
+    ASSERT_EQ(dos::OpenFile(Dos("ro.txt").c_str(), dos::AccessRead, handle), 0);
+    dos::CloseFile(handle);
+    EXPECT_EQ(dos::OpenFile(Dos("ro.txt").c_str(), dos::AccessWrite, handle), dos::ErrorAccessDenied);
+    EXPECT_EQ(dos::OpenFile(Dos("ro.txt").c_str(), dos::AccessReadWrite, handle), dos::ErrorAccessDenied);
+    EXPECT_EQ(dos::CreateFile(Dos("ro.txt").c_str(), 0, handle), dos::ErrorAccessDenied);
+    EXPECT_EQ(dos::DeleteFile(Dos("ro.txt").c_str()), dos::ErrorAccessDenied);
+    EXPECT_EQ(support::ReadFile(scratch_ / "ro.txt"), "keep");
+
+    EXPECT_EQ(dos::RenameFile(Dos("ro.txt").c_str(), Dos("moved.txt").c_str()), 0);
+    EXPECT_EQ(support::ReadFile(scratch_ / "moved.txt"), "keep");
+}
+
+// A file created read-only is open for writing all the same, as DOS gives it.
+TEST_F(Files, CreatingAReadOnlyFileGivesAWritableHandle) {
+    uint16_t handle, done;
+    ASSERT_EQ(dos::CreateFile(Dos("new.txt").c_str(), dos::AttrReadOnly, handle), 0);
+    EXPECT_EQ(dos::WriteFile(handle, "data", 4, done), 0);
+    EXPECT_EQ(done, 4);
+    dos::CloseFile(handle);
+    EXPECT_EQ(support::ReadFile(scratch_ / "new.txt"), "data");
+    EXPECT_EQ(dos::DeleteFile(Dos("new.txt").c_str()), dos::ErrorAccessDenied);
+}
+
 TEST_F(Files, StandardHandlesStayOpen) {
     for (uint16_t handle = 0; handle <= 4; ++handle) {
         EXPECT_EQ(dos::CloseFile(handle), 0);
