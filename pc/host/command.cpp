@@ -12,8 +12,11 @@
 // 4DOS) are accepted and change nothing. /c may be glued to the command, as in
 // /cdir *.pas. A trailing > or >> sends the command's standard output to
 // TARGET, a DOS path (C:\tmp\X.TMP is /tmp/X.TMP), replacing or extending the
-// file; the target is the last word, and a '>' that the shell reads as a
-// plain character (between quotes, or after a backslash) is the command's own. The command is one of the built-ins below, else it goes to
+// file; the target is the rest of the line, blanks and all, since the
+// capture's file lies in the directory for temporary files, whose host name
+// may hold blanks. The redirection starts at the last '>' the shell would
+// read as one; a '>' between quotes or after a backslash is the command's own
+// plain character. The command is one of the built-ins below, else it goes to
 // /bin/sh -c. The exit status is the command's; 1 when the command line or
 // the redirection fails, with a message on standard error.
 #include <fcntl.h>
@@ -80,7 +83,7 @@ Redirection SplitRedirection(std::string& command) {
     }
     if (last == std::string::npos) return {};
     std::string target = TrimLeft(TrimRight(command.substr(last + 1)));
-    if (target.empty() || target.find_first_of(Blanks) != std::string::npos) return {};
+    if (target.empty()) return {};
     command = TrimRight(command.substr(0, append ? last - 1 : last));
     return {target, append};
 }

@@ -2,8 +2,10 @@
 // the redirection of standard output to a DOS path, its built-ins and its
 // exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "paths.h"
@@ -51,6 +53,27 @@ TEST_F(Command, DoubleArrowAppends) {
     Interpreter({"/cecho first >" + Dos("log")});
     Interpreter({"/cecho second >> " + Dos("log")});
     EXPECT_EQ(Content("log"), "first\nsecond\n");
+}
+
+// The capture's file lies in the directory for temporary files, whose name
+// may hold blanks: the target is the whole rest of the line, and nothing is
+// written anywhere else.
+TEST_F(Command, TargetMayHoldBlanks) {
+    ASSERT_EQ(mkdir((scratch_ / "my temp").c_str(), 0777), 0);
+    support::RunOptions inScratch;
+    inScratch.Cwd = scratch_.Path();
+    for (const char* arrow : {">", ">>"}) {
+        std::remove((scratch_ / "my temp/X.TMP").c_str());
+        auto result = support::RunTool("command", {"/cecho hi " + std::string(arrow) + Dos("my temp\\X.TMP")},
+                                       inScratch);
+        EXPECT_EQ(result.ExitCode, 0) << arrow << result.Err;
+        EXPECT_EQ(result.Out, "") << arrow;
+        EXPECT_EQ(Content("my temp/X.TMP"), "hi\n") << arrow;
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_.Path()))
+            entries.push_back(entry.path().filename());
+        EXPECT_EQ(entries, (std::vector<std::string>{"my temp"})) << arrow;
+    }
 }
 
 TEST_F(Command, ArrowInQuotesBelongsToTheCommand) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -109,6 +110,22 @@ TEST(CommandTail, CaptureRunsTheSuitesInterpreter) {
     EXPECT_EQ(ProbeLines(result.Out), "Q 1\n= \narg one\narg two\narg three\n");
     dos::SearchRecord record;
     EXPECT_EQ(dos::FindFirst(DosPath(scratch / "*.*").c_str(), 0, record), dos::ErrorNoMoreFiles);
+}
+
+// The directory for temporary files may have blanks in its name on the host.
+TEST(CommandTail, CaptureWorksInATempDirectoryWithBlanks) {
+    support::ScratchDir scratch;
+    ASSERT_EQ(mkdir((scratch / "my temp").c_str(), 0777), 0);
+    support::RunOptions options;
+    options.Cwd = scratch.Path();
+    options.Env = {"TEMP=" + DosPath(scratch / "my temp")};
+    options.Unset = {"COMSPEC", "TMP", "PC_4DOS"};
+    auto result = support::RunTool("parseprobe", {":C", "echo one", "-q"}, options);
+    EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+    EXPECT_EQ(ProbeLines(result.Out), "Q 1\n= \narg one\n");
+    dos::SearchRecord record;
+    EXPECT_EQ(dos::FindFirst(DosPath(scratch / "*.*").c_str(), 0, record), dos::ErrorNoMoreFiles);
+    EXPECT_EQ(dos::FindFirst(DosPath(scratch / "my temp/*.*").c_str(), 0, record), dos::ErrorNoMoreFiles);
 }
 
 }  // namespace
