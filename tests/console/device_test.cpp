@@ -194,6 +194,20 @@ TEST_F(DeviceInputTest, ALineIsItsTextWithCarriageReturnAndLineFeed) {
     EXPECT_EQ(TakeTextError(in), 0);
 }
 
+// DOS keeps room for 254 characters and the carriage return; the device's
+// line feed takes the last byte of the line buffer.
+TEST_F(DeviceInputTest, ALongTypedLineKeepsWhatDosHasRoomFor) {
+    std::string typed(300, 'x');
+    for (int i = 0; i < 300; i += 10) typed[i] = static_cast<char>('0' + i / 10 % 10);
+    Feed(typed + "\nnext\n");
+    EXPECT_FALSE(AtEndOfText(in));
+    EXPECT_EQ(static_cast<uint8_t>(in.Buffer[-1]), 254);
+    EXPECT_EQ(in.End, 256);
+    EXPECT_EQ(std::string(in.Buffer + 252, 4), typed.substr(252, 2) + "\r\n");
+    EXPECT_EQ(ReadLine(), typed.substr(0, 254));
+    EXPECT_EQ(ReadLine(), "next");
+}
+
 TEST_F(DeviceInputTest, CtrlZInALineEndsTheStream) {
     Feed("ab\x1a" "cd\n");
     EXPECT_EQ(ReadTextChar(in), 'a');

@@ -87,6 +87,33 @@ TEST(ConsoleTerminal, TheBottomRowScrollsTheScreen) {
     EXPECT_EQ(rows[24], "");
 }
 
+// The screen is as large as the terminal: text wraps at its right edge and
+// scrolls at its bottom row, not at those of 80 x 25.
+TEST(ConsoleTerminal, WrapAndScrollFollowTheTerminalsSize) {
+    std::string word;
+    for (int i = 0; i < 120; ++i) word += static_cast<char>('a' + i % 26);
+    // Forty one-letter lines: the test program takes 255 characters of tail
+    // and words of up to 127.
+    std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
+    std::string words;
+    for (char letter : letters) words += std::string(" ") + letter;
+    Terminal terminal(Program() + " write " + word + words, 100, 40);
+    EXPECT_EQ(terminal.WaitExit(), 0);
+    std::vector<std::string> rows = terminal.Screen();
+    rows.resize(40);
+    // The word takes two rows and each letter one, 42 rows and the fresh
+    // bottom row on 40: the word and the first letter went off the top.
+    for (int row = 0; row < 39; ++row) EXPECT_EQ(rows[row], letters.substr(row + 1, 1)) << row;
+    EXPECT_EQ(rows[39], "");
+
+    Terminal wide(Program() + " write " + word + " next", 100, 40);
+    EXPECT_EQ(wide.WaitExit(), 0);
+    rows = wide.Screen();
+    EXPECT_EQ(rows[0], word.substr(0, 100));
+    EXPECT_EQ(rows[1], word.substr(100));
+    EXPECT_EQ(rows[2], "next");
+}
+
 TEST(ConsoleTerminal, TypedLinesAreReadOneAtATime) {
     Reader reader(Program() + " read 2");
     reader.TypeLine("hello");

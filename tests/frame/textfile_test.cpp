@@ -297,6 +297,25 @@ TEST_F(DosTextTest, LinesAreReadUpToEachCarriageReturn) {
     EXPECT_EQ(LinesOf("one\r\n"), LineList{"one"});
 }
 
+// A shorter string keeps what fits; the rest of the line is skipped all the
+// same, so the next read starts at the next line.
+TEST_F(DosTextTest, AShorterStringKeepsTheLineStart) {
+    std::string longLine(100, 'x');
+    longLine[79] = 'y';
+    support::WriteFile(Path("in.txt"), longLine + "\r\nnext\r\n");
+    TextFile s{};
+    Assign(s, "in.txt");
+    ResetText(s);
+    String<80> line;
+    EXPECT_TRUE(ReadTextLine(s, line));
+    EXPECT_EQ(std::string(line.Chars(), line.Length()), longLine.substr(0, 80));
+    EXPECT_TRUE(ReadTextLine(s, line));
+    EXPECT_EQ(std::string(line.Chars(), line.Length()), "next");
+    EXPECT_FALSE(ReadTextLine(s, line));
+    EXPECT_EQ(TakeTextError(s), 0);
+    CloseText(s);
+}
+
 // A line end split between two buffer loads is still one line end.
 TEST_F(DosTextTest, LineEndAcrossTheBufferBoundary) {
     std::string first(127, 'a');
