@@ -23,14 +23,19 @@ namespace {
 // runtime never closes them, and a file it opens never takes their number.
 constexpr int FirstOwnHandle = 5;
 
-// The host starts a program with 0 to 2 only: 3 and 4, unless inherited, are
-// held on the null device, as DOS's auxiliary and printer handles would be.
+// The host starts a program with 0 to 2 only, and may have closed even
+// those: every one of the five that is not open is held on the null device,
+// as DOS's auxiliary and printer handles would be. 0 to 2 stay standard
+// handles that a child inherits.
+constexpr int StandardHandles = 3;
+
 __attribute__((constructor)) void HoldDeviceHandles() {
-    for (int handle = 3; handle < FirstOwnHandle; ++handle) {
+    for (int handle = 0; handle < FirstOwnHandle; ++handle) {
         if (fcntl(handle, F_GETFD) >= 0) continue;
-        int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+        int flags = handle < StandardHandles ? 0 : O_CLOEXEC;
+        int fd = open("/dev/null", O_RDWR | flags);
         if (fd >= 0 && fd != handle) {
-            dup3(fd, handle, O_CLOEXEC);
+            dup3(fd, handle, flags);
             close(fd);
         }
     }

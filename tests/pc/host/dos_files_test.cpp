@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 
 #include "paths.h"
@@ -187,6 +188,28 @@ TEST_F(Files, StandardHandlesStayOpen) {
     char byte;
     EXPECT_EQ(dos::ReadFile(900, &byte, 1, done), dos::ErrorInvalidHandle);
     EXPECT_EQ(dos::WriteFile(900, "x", 1, done), dos::ErrorInvalidHandle);
+}
+
+// DOS opens handles 0 to 4 for every program, so a file a tool opens never
+// takes their number, not even when the host started the tool with its
+// standard handles closed: its output or input would then be that file.
+TEST_F(Files, FilesNeverTakeAStandardHandleTheHostLeftClosed) {
+    std::string trace = scratch_ / "trace";
+    support::RunOptions options;
+    options.Env = {"PC_TRACE=" + trace};
+    options.Unset = {"COMSPEC", "TEMP", "TMP", "PC_4DOS"};
+    options.Cwd = scratch_.Path();
+    // The tool reads its message database and its capture's file.
+    support::Run("/bin/sh", {"-c", "exec \"$0\" :C 'echo one' <&- >&- 2>&-", support::ToolPath("parseprobe")},
+                 options);
+    std::istringstream lines(support::ReadFile(trace));
+    int reads = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("int21 ah=3f bx=", 0) != 0) continue;
+        ++reads;
+        EXPECT_GT(std::stoi(line.substr(15, 4), nullptr, 16), 4) << line;
+    }
+    EXPECT_GT(reads, 0);
 }
 
 TEST_F(Files, ReadGathersAPipeUpToTheCount) {
