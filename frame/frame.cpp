@@ -100,6 +100,12 @@ void ExitProgram(uint16_t code) {
         CloseText(OutputFile);
         CloseText(MessageFile);
     }
+    // A break that came after the last safe point, or while the files were
+    // being closed, was never acted on: the run still ends as a break.
+    if (BreakPending) {
+        SpeakerOff();
+        code = 255;
+    }
     // The break vector goes back before the program ends, whatever way it ends.
     if (FrameStage >= 1) dos::SetInterruptVector(BreakVector, SavedBreakVector);
     dos::Terminate(static_cast<uint8_t>(code & 0xFF));

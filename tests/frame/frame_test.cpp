@@ -224,6 +224,27 @@ TEST_F(FrameTest, OutOfMemoryAfterStartUp) {
     EXPECT_EQ(r.Err, "setup: setup has no memory\r\n\r\n");
 }
 
+TEST_F(FrameTest, BreakNotYetActedOnStillEndsWith255) {
+    // A break recorded after the last safe point: messages to a pipe stay
+    // buffered, so nothing checks for it before the end. The output files are
+    // closed first, then the speaker goes off and the run ends with 255.
+    support::WriteFile(bin + "/tools.ini", Database);
+    std::string trace = scratch / "trace";
+    for (const auto& steps : {std::vector<std::string>{"prettify", "break"},
+                              std::vector<std::string>{"prettify", "2,x", "break"}}) {
+        fs::remove(trace);
+        RunResult r = Show(steps, {.Env = {"PC_TRACE=" + trace}});
+        EXPECT_EQ(r.ExitCode, 255) << steps.size();
+        EXPECT_EQ(r.Err, steps.size() == 3 ? "prettify: Cannot open x\r\n\r\n" : "");
+        std::string log = support::ReadFile(trace);
+        size_t speaker = log.rfind("out 61 ");
+        size_t end = log.rfind("int21 ah=4c al=ff");
+        ASSERT_NE(speaker, std::string::npos);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_LT(speaker, end);
+    }
+}
+
 TEST(HeapErrorHandler, AnEmptyRequestJustFails) {
     // Nothing is shown and the program goes on (an exit would end the test).
     EXPECT_EQ(HeapErrorHandler(0), heap::HookAnswer::Fail);

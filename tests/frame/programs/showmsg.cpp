@@ -10,6 +10,8 @@
 //   keys           the codes of the keys typed, until Esc
 //   oom            allocates until the heap runs out
 //   wait           writes to the screen until the program is broken off
+//   break          a Ctrl-Break, as the keyboard interrupt delivers it to the
+//                  INT 1Bh handler, and no safe point after it
 // With the single word "oomstart" it instead starts the console, takes all the
 // heap and only then starts the frame, so that opening the output files
 // runs out of memory.
@@ -82,6 +84,8 @@ void Step(const LineString& word) {
         }
     } else if (SameText(word, "oom")) {
         for (;;) heap::Allocate(1000);
+    } else if (SameText(word, "break")) {
+        BreakHandler();
     } else if (SameText(word, "wait")) {
         WriteTextLine(OutputFile, "waiting");
         for (;;) {
