@@ -289,12 +289,12 @@ TEST_F(FrameTerminalTest, PagerPausesEveryPage) {
 
 TEST_F(FrameTerminalTest, PagerStopKeys) {
     support::WriteFile(bin + "/tools.ini", LongMessage());
-    for (const char* key : {"Escape", "q", "Q"}) {
+    for (const char* key : {"Escape", "q", "Q", "C-c"}) {
         support::Terminal term(Command("showmsg", "prettify 1 2,x"));
         ASSERT_TRUE(term.WaitFor("-- more --")) << key;
         term.SendKeys(key);
-        // The caller goes on as if the message had been shown; no line end
-        // follows the prompt.
+        // The caller goes on as if the message had been shown (Ctrl-C too is
+        // only a key here, not a break); no line end follows the prompt.
         EXPECT_EQ(term.WaitExit(), 0) << key;
         // The message's empty line has scrolled the screen by two rows.
         auto screen = term.Screen();
