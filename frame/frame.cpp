@@ -18,7 +18,7 @@ bool Interactive;
 
 String<79> ProgramName;
 String<79> MessageSection;
-String<8> ProgramFileName;
+String<PathCapacity(8)> ProgramFileName;
 String<79> PagePrompt;
 
 dos::FarPointer SavedBreakVector;

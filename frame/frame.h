@@ -30,7 +30,7 @@ extern bool Interactive;      // standard input and output are both the console
 
 extern String<79> ProgramName;     // lower-cased tool name, the message prefix
 extern String<79> MessageSection;  // the database section being read
-extern String<8> ProgramFileName;  // the program's file name, lower case
+extern String<PathCapacity(8)> ProgramFileName;  // the program's file name, lower case
 extern String<79> PagePrompt;
 
 void StartTool(Text name);

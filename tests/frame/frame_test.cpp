@@ -113,6 +113,16 @@ TEST_F(FrameTest, DatabaseBesideTheProgram) {
     EXPECT_EQ(r.Err, "prettify: Cannot open x.pas\r\n\r\n");
 }
 
+TEST_F(FrameTest, AHostProgramNameIsKeptWhole) {
+    // A host file name cut to eight characters would be another name, so
+    // the escape shows it whole.
+    Install("showmessages");
+    support::WriteFile(bin + "/tools.ini", DosLines({"prettify 1:\xF5n!"}));
+    RunResult r = Show({"prettify", "state", "1"}, {}, "showmessages");
+    EXPECT_EQ(State(r.Out, "file"), "showmessages");
+    EXPECT_EQ(r.Err, "prettify: showmessages!\r\n\r\n");
+}
+
 TEST_F(FrameTest, DatabaseAlongPath) {
     fs::create_directories(scratch / "lib");
     support::WriteFile(scratch / "lib/tools.ini", Database);
