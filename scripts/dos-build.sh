@@ -10,7 +10,7 @@ out=${2:-build/dos}
 mkdir -p "$out"
 flags="-std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
  -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
- -fno-use-cxa-atexit -nostdlib -Wall -Wextra -Werror=implicit-function-declaration"
+ -fno-use-cxa-atexit -nostdlib -Wall -Wextra"
 
 status=0
 # Only the compiler's own headers (stdint.h, stddef.h, stdarg.h) are reachable.
