@@ -91,7 +91,7 @@ Redirection SplitRedirection(std::string& command) {
 bool RedirectOutput(const Redirection& redirection) {
     std::string path;
     if (HostPath(redirection.Target.c_str(), path) != 0) {
-        std::fprintf(stderr, "Invalid drive specification\n");
+        std::fprintf(stderr, "Invalid drive in the output file name\n");
         return false;
     }
     int flags = O_WRONLY | O_CREAT | (redirection.Append ? O_APPEND : O_TRUNC);
