@@ -3,7 +3,8 @@
 # that are missing only.
 set -eu
 need=""
-for p in g++ cmake make libgtest-dev tmux libc-bin; do
+# clang and its runtimes build the checking build and the fuzz targets.
+for p in g++ cmake make libgtest-dev tmux libc-bin clang libclang-rt-dev; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

@@ -1,10 +1,16 @@
 #!/bin/sh
 # Installs what the build and the tests need, builds everything and runs every
-# test: unit tests, end-to-end tests of the tools, and the DOS compile check.
+# test twice: in the plain build (unit tests, end-to-end tests of the tools,
+# the DOS compile check) and in the checking build, where clang builds every
+# program under AddressSanitizer and UndefinedBehaviorSanitizer and each fuzz
+# target runs for a short, bounded time.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
+jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-cd build
-ctest --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+CXX=clang++ cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DFUZZ=ON >/dev/null
+cmake --build build-check -j"$jobs"
+(cd build-check && ctest --output-on-failure -j"$jobs")

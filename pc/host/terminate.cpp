@@ -13,28 +13,56 @@
 namespace {
 
 // Signals that end the process: the terminal is restored, then the signal
-// takes its usual course, so that whoever waits sees how the tool ended.
+// takes the course it would have taken without the tool's handler, so that
+// whoever waits sees how the tool ended and a crash handler installed before
+// (a sanitizer's, which reports the fault) still gets the signal.
 constexpr int EndingSignals[] = {SIGHUP, SIGTERM, SIGQUIT, SIGPIPE, SIGABRT,
                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int EndingSignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
 
-void OnEndingSignal(int signal) {
+// What each of them was bound to before the tool's handler.
+struct sigaction Before[EndingSignalCount];
+
+const struct sigaction* BeforeOf(int signal) {
+    for (int i = 0; i < EndingSignalCount; ++i)
+        if (EndingSignals[i] == signal) return &Before[i];
+    return nullptr;
+}
+
+void OnEndingSignal(int signal, siginfo_t* info, void* context) {
     RestoreTerminalModes();
-    raise(signal);  // the handler was reset on entry: now the default action
+    const struct sigaction* before = BeforeOf(signal);
+    if (!before) return;
+    sigaction(signal, before, nullptr);
+    // The handler before gets the fault's own details (its report names the
+    // faulting address and the code). One that returns has dealt with the
+    // signal, and stays bound to it.
+    if (before->sa_flags & SA_SIGINFO) {
+        before->sa_sigaction(signal, info, context);
+        return;
+    }
+    if (before->sa_handler != SIG_DFL && before->sa_handler != SIG_IGN) {
+        before->sa_handler(signal);
+        return;
+    }
+    raise(signal);  // now the default action
 }
 
 void RestoreAtExit() { RestoreTerminal(); }
 
-// Installed before the program runs. A signal the tool was started with
-// ignored (nohup's SIGHUP) stays ignored.
+// Installed before the program runs (after a sanitizer's runtime has bound
+// its own). A signal the tool was started with ignored (nohup's SIGHUP)
+// stays ignored. On the alternate stack when there is one, so that a stack
+// overflow still reaches the handler.
 __attribute__((constructor)) void InstallEndingHandlers() {
     atexit(RestoreAtExit);
-    for (int signal : EndingSignals) {
-        struct sigaction current;
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    for (int i = 0; i < EndingSignalCount; ++i) {
+        int signal = EndingSignals[i];
+        if (sigaction(signal, nullptr, &Before[i]) != 0 || Before[i].sa_handler == SIG_IGN) continue;
         struct sigaction action = {};
-        action.sa_handler = OnEndingSignal;
+        action.sa_sigaction = OnEndingSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
         sigaction(signal, &action, nullptr);
     }
 }
