@@ -143,7 +143,7 @@ void ReadSwitchGroup() {
 }
 
 void OpenResponseFile() {
-    if (ResponseOpen) {
+    if (ResponseOpen || TokenFromResponseFile) {
         ErrorCode = 8;
         RefuseCapture();
         return;

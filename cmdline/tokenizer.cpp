@@ -14,6 +14,7 @@ bool ResponseOpen;
 bool DeleteAtEnd;
 bool CaptureTokenPending;
 uint8_t TokenKind;
+bool TokenFromResponseFile;
 
 namespace {
 
@@ -36,6 +37,12 @@ void AppendCut(StringRef token, char c) {
 }
 
 bool LineEnd(char c) { return c == CarriageReturn || c == LineFeed; }
+
+// A token has begun once a character is kept or a marker or quote is met.
+bool Begun(StringRef token, QuoteState state) {
+    return token.Length() != 0 || TokenKind != TokenPlain || state == QuoteState::Single ||
+           state == QuoteState::Double;
+}
 
 // A read error makes the stream look ended; the file then stays open with
 // its error pending, so that the caller finds the error instead of a short
@@ -135,6 +142,7 @@ void ResetTokenizer() {
     DeleteAtEnd = false;
     CaptureTokenPending = false;
     TokenKind = TokenPlain;
+    TokenFromResponseFile = false;
 }
 
 void FinishResponseFile() {
@@ -157,15 +165,18 @@ bool NextToken(StringRef pendingCapture, StringRef token) {
     CaptureTokenPending = false;
     token.Clear();
     TokenKind = TokenPlain;
+    TokenFromResponseFile = false;
     QuoteState state = QuoteState::None;
     bool finished = false;
 
     FinishResponseFileAtEnd(token, state);
     while (!finished && !ResponseFileFailed() && (ResponseOpen || TailPos <= CommandTail[0])) {
         bool fromResponseFile = ResponseOpen;
+        bool begun = Begun(token, state);
         char c = fromResponseFile ? ReadTextChar(ResponseFile)
                                   : static_cast<char>(CommandTail[TailPos++]);
         finished = TakeChar(c, fromResponseFile, token, state);
+        if (!begun && Begun(token, state)) TokenFromResponseFile = fromResponseFile;
         FinishResponseFileAtEnd(token, state);
     }
 

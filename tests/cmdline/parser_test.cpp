@@ -338,6 +338,32 @@ TEST_F(ParserTest, ResponseFiles) {
     EXPECT_EQ(Results(), "Z2");
 }
 
+// A file's last token is read as the file ends, and the file is finished
+// before that token is handled: a response file named there was still named
+// inside the file. Were it opened, a file naming itself would be read for
+// ever.
+TEST_F(ParserTest, AResponseFileNamedByTheLastTokenOfAnotherIsRefused) {
+    Write("self", "@self");
+    EXPECT_EQ(Parse("@self"), 8);
+    EXPECT_EQ(Parse("@self -a"), 8);
+    EXPECT_EQ(Results(), "A1");
+    EXPECT_FALSE(ResponseOpen);
+    Write("outer", "-a @inner");
+    Write("inner", "-Z\r\n");
+    EXPECT_EQ(Parse("@outer b"), 8);
+    EXPECT_EQ(Results(), "A1 args <b>");
+    // Quoted, the name is a plain argument, also at the end of the file.
+    Write("quoted", "'@self'");
+    EXPECT_EQ(Parse("@quoted"), 0);
+    EXPECT_EQ(Results(), "args <@self>");
+    // Blanks at the end of the file are no token: what follows on the
+    // command line may still name a file.
+    Write("blanks", "-a  ");
+    EXPECT_EQ(Parse("@blanks @inner"), 'Z');
+    EXPECT_TRUE(Exists("self"));
+    EXPECT_TRUE(Exists("outer"));
+}
+
 TEST_F(ParserTest, ResponseFileLeftOpenByAnUnterminatedQuoteIsClosed) {
     Write("r", "-a \"abc\r\ndef\r\n");
     EXPECT_EQ(Parse("@r"), 7);

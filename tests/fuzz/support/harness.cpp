@@ -1,0 +1,62 @@
+// Fuzz support: the end of the process as a jump back into the running
+// input's harness, and the frame's state set up once for every target.
+// Stands in for the host's terminate.cpp.
+#include "harness.h"
+
+#include <setjmp.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "frame/frame.h"
+#include "memorydisk.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
+#include "pc/psp.h"
+
+namespace {
+
+jmp_buf end;
+bool running;
+int exitCode;
+uint16_t emptyHeap;
+
+}  // namespace
+
+void harness::Start() {
+    // Standard handles are never the console, so nothing waits on a terminal.
+    for (uint8_t handle = 0; handle < 3; ++handle) psp::SetHandleEntry(handle, static_cast<uint8_t>(3 + handle));
+    setenv("TEMP", "C:\\TEMP", 1);
+    unsetenv("TMP");
+    unsetenv("COMSPEC");
+    unsetenv("PC_HEAP");
+    heap::Start();
+    emptyHeap = heap::LargestFree();
+    // The frame as a tool has it once started: the out-of-memory hook, the
+    // country, the output texts on handles 1 and 2 (no database is found).
+    memorydisk::Clear();
+    InitFrame();
+}
+
+int harness::Run(void (*body)(void*), void* context) {
+    running = true;
+    if (setjmp(end) != 0) {
+        running = false;
+        // The end closed the output texts: the next input finds them open.
+        InitFrame();
+        return exitCode;
+    }
+    body(context);
+    running = false;
+    return NoExit;
+}
+
+bool harness::HeapIsEmpty() { return heap::LargestFree() == emptyHeap; }
+
+void dos::Terminate(uint8_t code) {
+    if (!running) {
+        fprintf(stderr, "the program ended outside a harness run (code %u)\n", code);
+        abort();
+    }
+    exitCode = code;
+    longjmp(end, 1);
+}

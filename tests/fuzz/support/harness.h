@@ -1,0 +1,24 @@
+// Fuzz support: one input's run from a known start. ExitProgram's end of the
+// process (dos::Terminate) returns here instead, with the exit code, so that
+// a target can drive code that may end the program; child programs do not
+// run, the command interpreter only answers as `echo` would.
+#pragma once
+
+#include <stdint.h>
+
+namespace harness {
+
+// Sets up once: no console on any standard handle, TEMP on the memory disk,
+// the heap started.
+void Start();
+
+// Runs body(context) as a program part that may end through ExitProgram:
+// NoExit when it returned, else the exit code. The body must own nothing
+// that needs destroying: an end skips the rest of it.
+constexpr int NoExit = -1;
+int Run(void (*body)(void* context), void* context);
+
+// True when the heap has every byte free again (nothing lost by the run).
+bool HeapIsEmpty();
+
+}  // namespace harness

@@ -1,0 +1,300 @@
+// Fuzz support: DOS file handles and directory search over files in memory.
+// Stands in for the host's files.cpp and search.cpp: a fuzz target links
+// this object before the backend's library, so the linker takes these
+// definitions and never the host's.
+#include "memorydisk.h"
+
+#include <cstring>
+#include <map>
+
+#include "pc/dos.h"
+
+namespace {
+
+struct File {
+    std::string Path;  // as created
+    std::string Content;
+    bool ReadOnly = false;
+};
+
+struct Opened {
+    std::string Key;
+    uint32_t Position = 0;
+    bool Readable = false;
+    bool Writable = false;
+};
+
+constexpr uint16_t FirstOwnHandle = 5;
+constexpr uint16_t HandleCount = 20;  // DOS's default job file table
+
+std::map<std::string, File> files;
+Opened* handles[HandleCount];
+Opened slots[HandleCount];
+std::string standardInput;
+size_t inputPosition;
+std::string console;
+size_t sizeLimit = static_cast<size_t>(-1);
+
+std::string Key(const char* path) {
+    std::string key(path);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        else if (c == '/') c = '\\';
+    return key;
+}
+
+size_t DiskBytes() {
+    size_t total = 0;
+    for (const auto& [key, file] : files) total += file.Content.size();
+    return total;
+}
+
+Opened* Handle(uint16_t handle) { return handle < HandleCount ? handles[handle] : nullptr; }
+
+uint16_t Open(const std::string& key, bool readable, bool writable, uint16_t& handle) {
+    for (uint16_t h = FirstOwnHandle; h < HandleCount; ++h) {
+        if (handles[h]) continue;
+        slots[h] = Opened{key, 0, readable, writable};
+        handles[h] = &slots[h];
+        handle = h;
+        return dos::ErrorNone;
+    }
+    return dos::ErrorTooManyFiles;
+}
+
+uint16_t Create(const char* path, uint8_t attributes, bool fresh, uint16_t& handle) {
+    std::string key = Key(path);
+    if (key.empty()) return dos::ErrorPathNotFound;
+    auto found = files.find(key);
+    if (found != files.end()) {
+        if (fresh) return dos::ErrorFileExists;
+        if (found->second.ReadOnly) return dos::ErrorAccessDenied;
+        found->second.Content.clear();
+    } else {
+        files[key] = File{path, "", (attributes & dos::AttrReadOnly) != 0};
+    }
+    return Open(key, true, true, handle);
+}
+
+// DOS's wildcards over a whole name: '*' any run, '?' any one character.
+bool Matches(const char* pattern, const char* name) {
+    if (*pattern == 0) return *name == 0;
+    if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+    if (*name == 0) return false;
+    return (*pattern == '?' || *pattern == *name) && Matches(pattern + 1, name + 1);
+}
+
+// The entries of one directory a search walks through, found at its start.
+struct Search {
+    std::vector<std::pair<std::string, dos::SearchRecord>> Entries;
+    size_t Next = 0;
+};
+std::vector<Search> searches;
+
+uint16_t Continue(dos::SearchRecord& record) {
+    uint32_t index;
+    std::memcpy(&index, record.Reserved, sizeof index);
+    if (index >= searches.size()) return dos::ErrorNoMoreFiles;
+    Search& search = searches[index];
+    if (search.Next >= search.Entries.size()) return dos::ErrorNoMoreFiles;
+    const dos::SearchRecord& entry = search.Entries[search.Next++].second;
+    std::memcpy(record.Reserved + 4, entry.Reserved + 4, sizeof record.Reserved - 4);
+    record.Attribute = entry.Attribute;
+    record.Time = entry.Time;
+    record.Date = entry.Date;
+    record.Size = entry.Size;
+    std::memcpy(record.Name, entry.Name, sizeof record.Name);
+    return dos::ErrorNone;
+}
+
+}  // namespace
+
+void memorydisk::Clear(const std::string& input) {
+    files.clear();
+    for (auto& handle : handles) handle = nullptr;
+    standardInput = input;
+    inputPosition = 0;
+    console.clear();
+    searches.clear();
+    sizeLimit = static_cast<size_t>(-1);
+}
+
+void memorydisk::Put(const std::string& path, const std::string& content, bool readOnly) {
+    files[Key(path.c_str())] = File{path, content, readOnly};
+}
+
+bool memorydisk::Get(const std::string& path, std::string& content) {
+    auto found = files.find(Key(path.c_str()));
+    if (found == files.end()) return false;
+    content = found->second.Content;
+    return true;
+}
+
+std::vector<std::string> memorydisk::Paths() {
+    std::vector<std::string> paths;
+    for (const auto& [key, file] : files) paths.push_back(file.Path);
+    return paths;
+}
+
+unsigned memorydisk::OpenHandles() {
+    unsigned open = 0;
+    for (uint16_t h = FirstOwnHandle; h < HandleCount; ++h) open += handles[h] != nullptr;
+    return open;
+}
+
+const std::string& memorydisk::Console() { return console; }
+
+void memorydisk::LimitSize(size_t bytes) { sizeLimit = bytes; }
+
+uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
+    std::string key = Key(path);
+    auto found = files.find(key);
+    if (found == files.end()) return ErrorFileNotFound;
+    switch (access & 0x07) {
+    case AccessRead: return Open(key, true, false, handle);
+    case AccessWrite:
+    case AccessReadWrite:
+        if (found->second.ReadOnly) return ErrorAccessDenied;
+        return Open(key, (access & 0x07) == AccessReadWrite, true, handle);
+    default: return ErrorInvalidAccess;
+    }
+}
+
+uint16_t dos::CreateFile(const char* path, uint8_t attributes, uint16_t& handle) {
+    return Create(path, attributes, false, handle);
+}
+
+uint16_t dos::CreateNewFile(const char* path, uint8_t attributes, uint16_t& handle) {
+    return Create(path, attributes, true, handle);
+}
+
+uint16_t dos::ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    if (handle == 0) {
+        size_t left = standardInput.size() - inputPosition;
+        done = static_cast<uint16_t>(left < count ? left : count);
+        std::memcpy(buffer, standardInput.data() + inputPosition, done);
+        inputPosition += done;
+        return ErrorNone;
+    }
+    if (handle < FirstOwnHandle) return ErrorNone;
+    Opened* open = Handle(handle);
+    if (!open) return ErrorInvalidHandle;
+    if (!open->Readable) return ErrorAccessDenied;
+    auto found = files.find(open->Key);
+    if (found == files.end()) return ErrorNone;  // deleted while open: nothing more to read
+    const std::string& content = found->second.Content;
+    if (open->Position < content.size()) {
+        size_t left = content.size() - open->Position;
+        done = static_cast<uint16_t>(left < count ? left : count);
+        std::memcpy(buffer, content.data() + open->Position, done);
+        open->Position += done;
+    }
+    return ErrorNone;
+}
+
+uint16_t dos::WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    if (handle == 1 || handle == 2) {
+        // Kept only as far as a target may want to look at it.
+        if (console.size() < 65536) console.append(static_cast<const char*>(buffer), count);
+        done = count;
+        return ErrorNone;
+    }
+    if (handle < FirstOwnHandle) {
+        done = count;
+        return ErrorNone;
+    }
+    Opened* open = Handle(handle);
+    if (!open) return ErrorInvalidHandle;
+    if (!open->Writable) return ErrorAccessDenied;
+    auto found = files.find(open->Key);
+    if (found == files.end()) return ErrorAccessDenied;
+    std::string& content = found->second.Content;
+    size_t used = DiskBytes();
+    size_t room = used < sizeLimit ? sizeLimit - used : 0;
+    size_t fits = count < room ? count : room;
+    if (open->Position > content.size()) content.resize(open->Position);
+    content.replace(open->Position, fits, static_cast<const char*>(buffer), fits);
+    open->Position += static_cast<uint32_t>(fits);
+    done = static_cast<uint16_t>(fits);
+    return ErrorNone;
+}
+
+uint16_t dos::CloseFile(uint16_t handle) {
+    if (handle < FirstOwnHandle) return handle < HandleCount ? ErrorNone : ErrorInvalidHandle;
+    if (!Handle(handle)) return ErrorInvalidHandle;
+    handles[handle] = nullptr;
+    return ErrorNone;
+}
+
+uint16_t dos::DeleteFile(const char* path) {
+    auto found = files.find(Key(path));
+    if (found == files.end()) return ErrorFileNotFound;
+    if (found->second.ReadOnly) return ErrorAccessDenied;
+    files.erase(found);
+    return ErrorNone;
+}
+
+uint16_t dos::RenameFile(const char* from, const char* to) {
+    auto source = files.find(Key(from));
+    if (source == files.end()) return ErrorFileNotFound;
+    std::string target = Key(to);
+    if (target.empty()) return ErrorPathNotFound;
+    if (files.count(target)) return ErrorAccessDenied;
+    File moved = source->second;
+    moved.Path = to;
+    files.erase(source);
+    files[target] = moved;
+    return ErrorNone;
+}
+
+uint16_t dos::SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position) {
+    Opened* open = Handle(handle);
+    if (!open) return handle < FirstOwnHandle ? ErrorNone : ErrorInvalidHandle;
+    auto found = files.find(open->Key);
+    int64_t size = found == files.end() ? 0 : static_cast<int64_t>(found->second.Content.size());
+    int64_t base = origin == SeekFromStart ? 0 : origin == SeekFromCurrent ? open->Position : size;
+    if (origin > SeekFromEnd) return ErrorInvalidAccess;
+    int64_t target = base + offset;
+    if (target < 0) return ErrorInvalidAccess;
+    open->Position = static_cast<uint32_t>(target);
+    position = open->Position;
+    return ErrorNone;
+}
+
+// The entries of the pattern's directory whose names match: the files there
+// and the directories that some deeper path runs through, in name order.
+uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& record) {
+    std::string key = Key(pattern);
+    size_t split = key.find_last_of("\\:");
+    std::string directory = split == std::string::npos ? "" : key.substr(0, split + 1);
+    std::string namePattern = key.substr(directory.size());
+    if (namePattern == "*.*") namePattern = "*";
+    Search search;
+    std::map<std::string, SearchRecord> found;
+    for (const auto& [path, file] : files) {
+        if (path.compare(0, directory.size(), directory) != 0) continue;
+        std::string rest = path.substr(directory.size());
+        size_t below = rest.find('\\');
+        bool isDirectory = below != std::string::npos;
+        std::string name = isDirectory ? rest.substr(0, below) : rest;
+        if (name.empty() || name.size() > 12 || !Matches(namePattern.c_str(), name.c_str())) continue;
+        if (isDirectory && !(attributes & AttrDirectory)) continue;
+        SearchRecord entry = {};
+        entry.Attribute = isDirectory ? AttrDirectory : (file.ReadOnly ? AttrReadOnly : AttrArchive);
+        entry.Size = isDirectory ? 0 : static_cast<uint32_t>(file.Content.size());
+        entry.Date = (10 << 9) | (1 << 5) | 1;  // 1990-01-01
+        std::string original = isDirectory ? name : file.Path.substr(file.Path.size() - name.size());
+        std::memcpy(entry.Name, original.c_str(), original.size() + 1);
+        found.emplace(name, entry);
+    }
+    for (auto& [name, entry] : found) search.Entries.emplace_back(name, entry);
+    if (search.Entries.empty()) return ErrorFileNotFound;
+    uint32_t index = static_cast<uint32_t>(searches.size());
+    searches.push_back(std::move(search));
+    std::memcpy(record.Reserved, &index, sizeof index);
+    return Continue(record);
+}
+
+uint16_t dos::FindNext(SearchRecord& record) { return Continue(record); }

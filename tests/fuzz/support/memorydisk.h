@@ -1,0 +1,30 @@
+// Fuzz support: the file services of pc/dos.h over files held in memory, so
+// that a fuzz target's response files, databases and word lists never touch
+// the host's file system and a run costs no system call. Names are DOS paths,
+// compared without regard to case; there are no directories of their own: a
+// directory is there when some file's path runs through it.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace memorydisk {
+
+// Forgets every file and closes every handle; standard input reads `input`.
+void Clear(const std::string& input = "");
+void Put(const std::string& path, const std::string& content, bool readOnly = false);
+// False when there is no such file.
+bool Get(const std::string& path, std::string& content);
+// Every file's path as it was first created.
+std::vector<std::string> Paths();
+// Handles above the standard five that are still open.
+unsigned OpenHandles();
+// What was written to standard output and to standard error, in that order.
+const std::string& Console();
+// From now on a write that would take the disk's files past `bytes` in all
+// writes what fits and reports the rest unwritten, as a full disk does.
+void LimitSize(size_t bytes);
+
+}  // namespace memorydisk
