@@ -56,6 +56,7 @@ void RemoveFile(Text name) {
     Asciiz path;
     MakeAsciiz(name, path);
     dos::DeleteFile(path.Chars);
+    LetGoTempFile(name);
 }
 
 }  // namespace
@@ -67,6 +68,9 @@ uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
     pendingCapture.Clear();
     MakeTempName(Text(), pendingCapture);
     if (pendingCapture.Length() == 0) return 9;
+    // From here on the file exists: a break while the command runs, or an
+    // end while its output is read, must not leave it.
+    HoldTempFile(pendingCapture, nullptr);
 
     // "/c", the command and the redirection into the capture file. A line cut
     // short would send the output to some other file, so it must fit whole.

@@ -9,6 +9,7 @@
 #include "cmdline/tokenizer.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
+#include "frame/tempfile.h"
 #include "frame/text.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
@@ -76,6 +77,7 @@ void RefuseCapture() {
     Asciiz path;
     MakeAsciiz(Token, path);
     dos::DeleteFile(path.Chars);
+    LetGoTempFile(Token);
 }
 
 // --NAME, --NAME=, --NAME VALUE for rows with a fixed value.
@@ -157,6 +159,7 @@ void OpenResponseFile() {
     }
     ResponseOpen = true;
     DeleteAtEnd = CaptureTokenPending;
+    if (DeleteAtEnd) HoldTempFile(Token, &ResponseFile);
     CaptureTokenPending = false;
 }
 

@@ -3,6 +3,7 @@
 // of one token may run from the file into the rest of the tail.
 #include "cmdline/tokenizer.h"
 
+#include "frame/tempfile.h"
 #include "frame/text.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
@@ -149,7 +150,10 @@ void FinishResponseFile() {
     Asciiz name;
     MakeAsciiz(ResponseFile.Name, name);
     CloseText(ResponseFile);
-    if (DeleteAtEnd) dos::DeleteFile(name.Chars);
+    if (DeleteAtEnd) {
+        dos::DeleteFile(name.Chars);
+        LetGoTempFile(ResponseFile.Name);
+    }
     DeleteAtEnd = false;
     ResponseOpen = false;
 }

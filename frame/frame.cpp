@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/writer.h"
 #include "frame/messages.h"
+#include "frame/tempfile.h"
 #include "frame/text.h"
 #include "pc/psp.h"
 
@@ -100,6 +101,8 @@ void ExitProgram(uint16_t code) {
         CloseText(OutputFile);
         CloseText(MessageFile);
     }
+    // A temporary file still in use would be left behind for good.
+    DeleteHeldTempFiles();
     // A break that came after the last safe point, or while the files were
     // being closed, was never acted on: the run still ends as a break.
     if (BreakPending) {

@@ -151,6 +151,15 @@ TEST_F(CaptureTest, ACaptureInsideAResponseFileIsRefused) {
     EXPECT_TRUE(fs::exists(work("resp")));
 }
 
+// The heap runs out while the capture's output is read: the run ends with
+// the out-of-memory message and code 1, and the capture file goes with it.
+TEST_F(CaptureTest, AnOutOfMemoryEndWhileTheOutputIsReadLeavesNoCaptureFile) {
+    support::RunResult r = Probe({":Cyes -- -i | head -n 400"}, {"PC_HEAP=8000"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, Error(23));
+    ExpectTempEmpty("out of memory");
+}
+
 TEST_F(CaptureTest, AQuoteLeftOpenInTheOutputEndsTheParseAndTheFileGoes) {
     support::RunResult r = Probe({":Cecho '\"abc'"});
     EXPECT_EQ(r.ExitCode, 1);

@@ -76,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // An end (out of memory) leaves the closing of handles to DOS, but
     // files must still be as they were.
-    Require(memorydisk::Paths() == before, "the files on disk changed (a temporary file left?)");
+    std::vector<std::string> after = memorydisk::Paths();
+    std::string listing;
+    for (const auto& path : after) listing += " " + path;
+    Require(after == before, "the files on disk changed:" + listing + (end == harness::NoExit ? "" : " (after an end)"));
     for (size_t i = 1; i < parts.size(); ++i) {
         std::string content;
         Require(memorydisk::Get(std::to_string(i), content) && content == parts[i], "a response file changed");

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "console/screen.h"
 #include "frame/frame.h"
 #include "memorydisk.h"
 #include "pc/dos.h"
@@ -29,12 +30,12 @@ void harness::Start() {
     unsetenv("TMP");
     unsetenv("COMSPEC");
     unsetenv("PC_HEAP");
-    heap::Start();
-    emptyHeap = heap::LargestFree();
     // The frame as a tool has it once started: the out-of-memory hook, the
     // country, the output texts on handles 1 and 2 (no database is found).
     memorydisk::Clear();
+    StartConsole();
     InitFrame();
+    emptyHeap = heap::LargestFree();
 }
 
 int harness::Run(void (*body)(void*), void* context) {

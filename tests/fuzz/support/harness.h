@@ -6,10 +6,12 @@
 
 #include <stdint.h>
 
+#include <string>
+
 namespace harness {
 
 // Sets up once: no console on any standard handle, TEMP on the memory disk,
-// the heap started.
+// the console and the frame started as a tool starts them.
 void Start();
 
 // Runs body(context) as a program part that may end through ExitProgram:
@@ -18,7 +20,10 @@ void Start();
 constexpr int NoExit = -1;
 int Run(void (*body)(void* context), void* context);
 
-// True when the heap has every byte free again (nothing lost by the run).
+// True when the heap has as much free as after Start (nothing lost by the run).
 bool HeapIsEmpty();
+
+// The keys the keyboard gives next, one byte each; after them only Esc.
+void TypeKeys(const std::string& keys);
 
 }  // namespace harness
