@@ -27,6 +27,14 @@ Text Part(Text s, unsigned from, unsigned length) {
     return Text(s.Chars + from - 1, static_cast<uint8_t>(length));
 }
 
+// Equal letter for letter through CountryUpperTable, as the matcher compares.
+bool SameFolded(Text a, Text b) {
+    if (a.Length != b.Length) return false;
+    for (unsigned i = 1; i <= a.Length; ++i)
+        if (UpCaseChar(a[i]) != UpCaseChar(b[i])) return false;
+    return true;
+}
+
 unsigned AsciizLength(const char* chars) {
     unsigned length = 0;
     while (chars[length]) ++length;
@@ -116,8 +124,8 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
          error = dos::FindNext(record)) {
         KeepRecord(record, found);
         if (!MatchWildcard(found.Name, component)) continue;
-        // . and .. only when the path names them.
-        if (found.Name[1] == '.' && !SameText(found.Name, component)) continue;
+        // . and .. (and the host's hidden names) only when the path names them.
+        if (found.Name[1] == '.' && !SameFolded(found.Name, component)) continue;
         if (!lastLevel) {
             // A file found here leads to a search that finds nothing.
             uint8_t length = here.Length();
