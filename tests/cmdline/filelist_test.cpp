@@ -238,6 +238,36 @@ TEST_F(FileListTest, DateTimeSizeAndAttributeFilters) {
     EXPECT_EQ(List("T\\*"), Names{});
 }
 
+// A host file beyond the signed 32-bit range is held at the largest size,
+// so it still passes a filter for large files and sorts as the largest.
+TEST_F(FileListTest, AFileBeyondTwoGigabytesCountsAsLarge) {
+    ASSERT_EQ(mkdir("BIG", 0755), 0);
+    File("BIG/SMALL", 5, 2020, 1, 1, 0, 0);
+    support::WriteFile(scratch_ / "BIG/HUGE", "");
+    ASSERT_EQ(truncate((scratch_ / "BIG/HUGE").c_str(), 3000000000LL), 0);
+    FileFilter.SizeFrom = 1000000000;
+    EXPECT_EQ(List("BIG\\*"), (Names{"BIG\\HUGE"}));
+    ResetOptionResults();
+    EXPECT_EQ(List("BIG\\*", 0x21, SortLargestFirst), (Names{"BIG\\HUGE", "BIG\\SMALL"}));
+}
+
+// A directory whose path would not fit an entry's path is not searched: cut
+// short, its path would name another place.
+TEST_F(FileListTest, ADirectoryBeyondThePathsRoomIsNotSearched) {
+    std::string top(60, 'A');
+    std::string fits(255 - top.size() - 2, 'C');     // top\fits\ is 255 characters
+    std::string tooLong(fits.size() + 3, 'B');
+    // What the directory's path cut to 255 characters would find instead.
+    std::string decoy = std::string(fits.size() + 1, 'B') + "X";
+    ASSERT_EQ(mkdir(top.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/" + fits).c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/" + tooLong).c_str(), 0755), 0);
+    support::WriteFile(scratch_ / (top + "/" + fits + "/G"), "g");
+    support::WriteFile(scratch_ / (top + "/" + tooLong + "/F"), "f");
+    support::WriteFile(scratch_ / (top + "/" + decoy), "x");
+    EXPECT_EQ(List(top + "\\*\\*"), (Names{top + "\\" + fits + "\\G"}));
+}
+
 // The order in which the host's directory search reports the entries of a
 // directory, as the DOS search gives it to every caller.
 Names SearchOrder(const std::string& directory) {
