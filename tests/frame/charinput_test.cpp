@@ -5,7 +5,9 @@
 // read, and typed lines at the console.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <random>
@@ -101,6 +103,24 @@ TEST_F(CharInputTest, StandardInputFromAFileReadPartlyAlready) {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, content.substr(100));
     EXPECT_EQ(Reads(), 1u);
+}
+
+// A host file beyond what DOS's positions reach, read from just below 4 GB
+// on: it is read to its real end.
+TEST_F(CharInputTest, AFileBeyondFourGigabytesIsReadToItsEnd) {
+    const long long end = 4294967296LL + 50, from = 4294967296LL - 5000;
+    std::string name = scratch_ / "huge";
+    support::WriteFile(name, "");
+    ASSERT_EQ(truncate(name.c_str(), end - 5050), 0);
+    std::string tail = Bytes(5050, 6);
+    FILE* file = fopen(name.c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fwrite(tail.data(), 1, tail.size(), file), tail.size());
+    fclose(file);
+    RunResult r = Shell("(dd bs=1 skip=" + std::to_string(from) + " count=0 status=none; exec \"$ECHO\") < '" + name +
+                        "'");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, tail);
 }
 
 TEST_F(CharInputTest, AnInputThatCannotBeOpenedOrRead) {
