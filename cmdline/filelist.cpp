@@ -23,7 +23,7 @@ uint16_t FirstCharPos(Text s, char c) {
     return 0;
 }
 
-Text Part(Text s, unsigned from, unsigned length) {
+Text Piece(Text s, unsigned from, unsigned length) {
     return Text(s.Chars + from - 1, static_cast<uint8_t>(length));
 }
 
@@ -105,11 +105,11 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
     uint8_t searchMask = attributeMask;
     if (literalDirectories) {
         uint16_t slash = LastCharPos(rest, '\\');
-        if (!AppendWhole(here, Part(rest, 1, slash))) return;
-        component = Part(rest, slash + 1, rest.Length - slash);
+        if (!AppendWhole(here, Piece(rest, 1, slash))) return;
+        component = Piece(rest, slash + 1, rest.Length - slash);
     } else if (uint16_t slash = FirstCharPos(rest, '\\')) {
-        component = Part(rest, 1, slash - 1);
-        below = Part(rest, slash + 1, rest.Length - slash);
+        component = Piece(rest, 1, slash - 1);
+        below = Piece(rest, slash + 1, rest.Length - slash);
         lastLevel = false;
         searchMask |= dos::AttrDirectory;
     }
@@ -148,7 +148,7 @@ FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, boo
     if (rootLength > path.Length || path[rootLength] != '\\') --rootLength;
 
     FileEntry* list = start;
-    ScanDirectory(Part(path, 1, rootLength), Part(path, rootLength + 1, path.Length - rootLength), attributeMask,
+    ScanDirectory(Piece(path, 1, rootLength), Piece(path, rootLength + 1, path.Length - rootLength), attributeMask,
                   literalDirectories, list);
     if (sortKey == SortReverse) return ReverseFileList(list);
     if (sortKey >= 1 && sortKey <= 253) return SortFileList(sortKey, list);
@@ -167,7 +167,7 @@ String<3> FileExtension(Text name) {
     unsigned i = name.Length;
     while (i >= 1 && name[i] != '.' && name[i] != '\\') --i;
     if (i == 0 || i == name.Length || name[i] == '\\') return extension;
-    CopyString(extension, Part(name, i + 1, name.Length - i));
+    CopyString(extension, Piece(name, i + 1, name.Length - i));
     return extension;
 }
 
