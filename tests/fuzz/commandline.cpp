@@ -91,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         Require(end == 1, "an end with code " + std::to_string(end));
     }
-    results::Release();
+    if (end == harness::NoExit)
+        results::Release();
+    else
+        ResetOptionResults();  // their nodes went with the heap
     Require(harness::HeapIsEmpty(), "the parse lost heap blocks");
     return 0;
 }

@@ -68,17 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < tailLength; ++i) parse.Tail[i + 1] = data[i];
     parse.Tail[tailLength + 1] = '\r';
 
-    int exit = harness::Run(ParseTail, &parse);
-    if (exit == harness::NoExit) {
+    int ended = harness::Run(ParseTail, &parse);
+    if (ended == harness::NoExit) {
         Require(PossibleCode(parse.Code), "code " + std::to_string(parse.Code));
         Require(memorydisk::OpenHandles() == 0, "a file was left open");
         std::string inconsistency = results::Inconsistency();
         Require(inconsistency.empty(), inconsistency);
     } else {
-        Require(exit == 1, "an end with code " + std::to_string(exit));
+        Require(ended == 1, "an end with code " + std::to_string(ended));
     }
     Require(memorydisk::Paths().empty(), "a file was made");
-    results::Release();
+    if (ended == harness::NoExit)
+        results::Release();
+    else
+        ResetOptionResults();  // their nodes went with the heap
     Require(harness::HeapIsEmpty(), "the parse lost heap blocks");
     return 0;
 }

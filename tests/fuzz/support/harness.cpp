@@ -14,12 +14,24 @@
 #include "pc/heap.h"
 #include "pc/psp.h"
 
+namespace heap {
+void ForgetEveryBlock();  // heapreset.cpp
+}
+
 namespace {
 
 jmp_buf end;
 bool running;
 int exitCode;
 uint16_t emptyHeap;
+
+// The console and the frame as a tool starts them; what they take of the
+// heap is the heap's state between inputs.
+void StartAsATool() {
+    StartConsole();
+    InitFrame();
+    emptyHeap = heap::LargestFree();
+}
 
 }  // namespace
 
@@ -33,17 +45,16 @@ void harness::Start() {
     // The frame as a tool has it once started: the out-of-memory hook, the
     // country, the output texts on handles 1 and 2 (no database is found).
     memorydisk::Clear();
-    StartConsole();
-    InitFrame();
-    emptyHeap = heap::LargestFree();
+    StartAsATool();
 }
 
 int harness::Run(void (*body)(void*), void* context) {
     running = true;
     if (setjmp(end) != 0) {
         running = false;
-        // The end closed the output texts: the next input finds them open.
-        InitFrame();
+        // As a new process would: all memory free, the output texts open.
+        heap::ForgetEveryBlock();
+        StartAsATool();
         return exitCode;
     }
     body(context);

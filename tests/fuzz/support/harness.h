@@ -16,7 +16,8 @@ void Start();
 
 // Runs body(context) as a program part that may end through ExitProgram:
 // NoExit when it returned, else the exit code. The body must own nothing
-// that needs destroying: an end skips the rest of it.
+// that needs destroying: an end skips the rest of it. After an end the heap
+// is emptied and the console and frame started again, as for a new process.
 constexpr int NoExit = -1;
 int Run(void (*body)(void* context), void* context);
 

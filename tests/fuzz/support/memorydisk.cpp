@@ -43,6 +43,14 @@ std::string Key(const char* path) {
     return key;
 }
 
+// The path as the disk spells it: '/' is DOS's other path separator.
+std::string Spelled(const char* path) {
+    std::string spelled(path);
+    for (char& c : spelled)
+        if (c == '/') c = '\\';
+    return spelled;
+}
+
 size_t DiskBytes() {
     size_t total = 0;
     for (const auto& [key, file] : files) total += file.Content.size();
@@ -71,7 +79,7 @@ uint16_t Create(const char* path, uint8_t attributes, bool fresh, uint16_t& hand
         if (found->second.ReadOnly) return dos::ErrorAccessDenied;
         found->second.Content.clear();
     } else {
-        files[key] = File{path, "", (attributes & dos::AttrReadOnly) != 0};
+        files[key] = File{Spelled(path), "", (attributes & dos::AttrReadOnly) != 0};
     }
     return Open(key, true, true, handle);
 }
@@ -120,7 +128,7 @@ void memorydisk::Clear(const std::string& input) {
 }
 
 void memorydisk::Put(const std::string& path, const std::string& content, bool readOnly) {
-    files[Key(path.c_str())] = File{path, content, readOnly};
+    files[Key(path.c_str())] = File{Spelled(path.c_str()), content, readOnly};
 }
 
 bool memorydisk::Get(const std::string& path, std::string& content) {
@@ -243,7 +251,7 @@ uint16_t dos::RenameFile(const char* from, const char* to) {
     if (target.empty()) return ErrorPathNotFound;
     if (files.count(target)) return ErrorAccessDenied;
     File moved = source->second;
-    moved.Path = to;
+    moved.Path = Spelled(to);
     files.erase(source);
     files[target] = moved;
     return ErrorNone;
@@ -263,32 +271,71 @@ uint16_t dos::SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t
     return ErrorNone;
 }
 
-// The entries of the pattern's directory whose names match: the files there
-// and the directories that some deeper path runs through, in name order.
+// The directory a search names, as the disk's paths spell it: "." steps
+// dropped, ".." steps taken back (never above the root).
+std::string SearchedDirectory(const std::string& directory) {
+    size_t rootLength = directory.size() >= 2 && directory[1] == ':' ? 2 : 0;
+    if (rootLength < directory.size() && directory[rootLength] == '\\') ++rootLength;
+    std::vector<std::string> steps;
+    std::string step;
+    for (size_t i = rootLength; i < directory.size(); ++i) {
+        if (directory[i] != '\\') {
+            step += directory[i];
+            continue;
+        }
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (step != "." && !step.empty()) {
+            steps.push_back(step);
+        }
+        step.clear();
+    }
+    std::string normal = directory.substr(0, rootLength);
+    for (const auto& kept : steps) normal += kept + "\\";
+    return normal;
+}
+
+// The entries of the pattern's directory whose names match, in name order:
+// the files there, the directories that some deeper path runs through, and
+// in a directory below the root "." and "..".
 uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& record) {
     std::string key = Key(pattern);
     size_t split = key.find_last_of("\\:");
-    std::string directory = split == std::string::npos ? "" : key.substr(0, split + 1);
-    std::string namePattern = key.substr(directory.size());
+    std::string named = split == std::string::npos ? "" : key.substr(0, split + 1);
+    std::string namePattern = key.substr(named.size());
     if (namePattern == "*.*") namePattern = "*";
-    Search search;
+    std::string directory = SearchedDirectory(named);
     std::map<std::string, SearchRecord> found;
+    auto add = [&](const std::string& name, const std::string& spelled, uint8_t attribute, uint32_t size) {
+        if (name.empty() || name.size() > 12 || !Matches(namePattern.c_str(), name.c_str())) return;
+        if ((attribute & AttrDirectory) && !(attributes & AttrDirectory)) return;
+        SearchRecord entry = {};
+        entry.Attribute = attribute;
+        entry.Size = size;
+        entry.Date = (10 << 9) | (1 << 5) | 1;  // 1990-01-01
+        std::memcpy(entry.Name, spelled.c_str(), spelled.size() + 1);
+        found.emplace(name, entry);
+    };
+    bool belowRoot = false;
     for (const auto& [path, file] : files) {
-        if (path.compare(0, directory.size(), directory) != 0) continue;
+        if (path.size() <= directory.size() || path.compare(0, directory.size(), directory) != 0) continue;
+        belowRoot = belowRoot || !directory.empty();
         std::string rest = path.substr(directory.size());
         size_t below = rest.find('\\');
-        bool isDirectory = below != std::string::npos;
-        std::string name = isDirectory ? rest.substr(0, below) : rest;
-        if (name.empty() || name.size() > 12 || !Matches(namePattern.c_str(), name.c_str())) continue;
-        if (isDirectory && !(attributes & AttrDirectory)) continue;
-        SearchRecord entry = {};
-        entry.Attribute = isDirectory ? AttrDirectory : (file.ReadOnly ? AttrReadOnly : AttrArchive);
-        entry.Size = isDirectory ? 0 : static_cast<uint32_t>(file.Content.size());
-        entry.Date = (10 << 9) | (1 << 5) | 1;  // 1990-01-01
-        std::string original = isDirectory ? name : file.Path.substr(file.Path.size() - name.size());
-        std::memcpy(entry.Name, original.c_str(), original.size() + 1);
-        found.emplace(name, entry);
+        if (below != std::string::npos) {
+            add(rest.substr(0, below), file.Path.substr(directory.size(), below), AttrDirectory, 0);
+            continue;
+        }
+        add(rest, file.Path.substr(file.Path.size() - rest.size()), file.ReadOnly ? AttrReadOnly : AttrArchive,
+            static_cast<uint32_t>(file.Content.size()));
     }
+    bool root = directory.empty() || directory.back() == ':' || directory == "\\" ||
+                (directory.size() == 3 && directory[1] == ':');
+    if (belowRoot && !root) {
+        add(".", ".", AttrDirectory, 0);
+        add("..", "..", AttrDirectory, 0);
+    }
+    Search search;
     for (auto& [name, entry] : found) search.Entries.emplace_back(name, entry);
     if (search.Entries.empty()) return ErrorFileNotFound;
     uint32_t index = static_cast<uint32_t>(searches.size());
