@@ -129,13 +129,22 @@ heap::HookAnswer HeapErrorHandler(uint16_t size) {
         ShowMessage(OutOfMemoryNumber());
     } else {
         // The output files are not there yet: the console start has bound the
-        // runtime's standard output to the screen.
+        // runtime's standard output to the screen. With so little memory that
+        // even its buffer could not be had, the screen writer, which needs
+        // none, shows the line.
         LineString text;
         MessageText(OutOfMemoryNumber(), text);
-        WriteText(StandardOutput, ProgramFileName);
-        WriteText(StandardOutput, ": ");
-        WriteText(StandardOutput, text);
-        WriteLineEnd(StandardOutput);
+        LineString line;
+        CopyString(line, ProgramFileName);
+        AppendString(line, ": ");
+        AppendString(line, text);
+        if (StandardOutput.Mode != TextMode::Closed) {
+            WriteText(StandardOutput, line);
+            WriteLineEnd(StandardOutput);
+        } else {
+            AppendString(line, "\r\n");
+            ScreenWrite(line);
+        }
     }
     ExitProgram(1);
 }

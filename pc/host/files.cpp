@@ -3,6 +3,7 @@
 // deleting, renaming and seeking files may live here.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,23 @@ __attribute__((constructor)) void HoldDeviceHandles() {
             close(fd);
         }
     }
+}
+
+void OnFileSizeLimit(int) {}
+
+// A write past the host's file size limit (ulimit -f) fails with EFBIG and is
+// a full disk to DOS, as one past the disk's end would be, instead of ending
+// the tool with SIGXFSZ and the terminal left raw. A handler rather than
+// SIG_IGN, so that a child program gets the signal's usual course (exec
+// resets handlers but keeps ignored signals ignored).
+__attribute__((constructor)) void TakeFileSizeLimitAsFullDisk() {
+    struct sigaction current;
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    struct sigaction action = {};
+    action.sa_handler = OnFileSizeLimit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 // Files the program opens are its own: a child program inherits only the
