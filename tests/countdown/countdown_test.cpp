@@ -35,6 +35,17 @@ protected:
     }
 };
 
+TEST_F(CountdownTest, APcDateDosCannotHoldIsRefused) {
+    // Rather than the clock's date, which would give a plausible count.
+    for (const char* date : {"2023-02-29", "yesterday", "1979-12-31", "2100-01-01", "2024-13-01", "2024-01-01x"}) {
+        support::RunResult r = Countdown(date);
+        EXPECT_EQ(r.ExitCode, 1) << date;
+        EXPECT_EQ(r.Out, "") << date;
+        EXPECT_EQ(r.Err.rfind("countdown: PC_DATE ", 0), 0u) << date << ": " << r.Err;
+    }
+    EXPECT_EQ(Countdown("1980-01-01").ExitCode, 0);
+}
+
 TEST_F(CountdownTest, LineFromMessagesOneToFour) {
     support::WriteFile(bin + "/tools.ini",
                        "countdown 1:Only\r\n"
