@@ -4,12 +4,14 @@
 // own editing and echo.
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
 #include <thread>
 
 #include "display.h"
+#include "support/run.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/ports.h"
@@ -67,6 +69,23 @@ TEST(TerminalPty, TheScreenHasTheTerminalsSizeAndItsCursor) {
     ASSERT_TRUE(run.Finished);
     EXPECT_EQ(run.Result, "1 100 29 2,4 mode kept");
     EXPECT_EQ(Count(run.Terminal, "\033[6n"), 1u);
+}
+
+TEST(TerminalPty, AToolSendsOnlyTheSequencesItNeeds) {
+    // countdown asks where the cursor is, writes its line there and moves to
+    // the next row: no cursor hiding, no colours, no positioning.
+    PtyOptions options;
+    options.CursorReply = "\033[3;1R";
+    auto run = RunOnPty(
+        [] {
+            std::string tool = support::ToolPath("countdown");
+            setenv("PC_DATE", "2026-01-01", 1);
+            execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
+            return std::string("not started");
+        },
+        options);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Terminal, "\033[6nStill 355746 days to go until the next millennium.\r\r\n");
 }
 
 TEST(TerminalPty, ATerminalThatGivesNoCursorReportStartsAtTheBottomRow) {
