@@ -72,6 +72,23 @@ TEST_F(CountdownTest, LineFromMessagesOneToFour) {
     }
 }
 
+TEST_F(CountdownTest, EveryCountryReadsTheEnglishDatabaseWhenItHasNoneOfItsOwn) {
+    // As installed: tools.ini and tools.049 beside the tool.
+    for (const char* db : {"tools.ini", "tools.049"})
+        fs::copy_file(fs::path(support::ToolPath(db)), bin + "/" + db);
+    const std::string english = "Still 355746 days to go until the next millennium.\r\n";
+    for (const char* country : {"001", "033", "044", "1"}) {
+        support::RunResult r = support::Run(bin + "/countdown", {},
+                                            {.Env = {"PC_DATE=2026-01-01", "PATH=" + empty, "COUNTRY=" + std::string(country)},
+                                             .Cwd = empty});
+        EXPECT_EQ(r.Out, english) << country;
+    }
+    support::RunResult r = support::Run(bin + "/countdown", {},
+                                        {.Env = {"PC_DATE=2026-01-01", "PATH=" + empty, "COUNTRY=049"}, .Cwd = empty});
+    EXPECT_NE(r.Out, english);
+    EXPECT_NE(r.Out.find("355746"), std::string::npos);
+}
+
 TEST_F(CountdownTest, TextsAreTakenRaw) {
     // No argument, no escapes, and a message with continuation lines is empty.
     support::WriteFile(bin + "/tools.ini",

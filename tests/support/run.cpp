@@ -22,7 +22,7 @@ namespace support {
 
 std::string ToolPath(const std::string& name) {
     std::string tool = std::string(TOOLS_BIN_DIR) + "/" + name;
-    if (access(tool.c_str(), X_OK) == 0) return tool;
+    if (access(tool.c_str(), F_OK) == 0) return tool;
     return std::string(TEST_PROGRAMS_DIR) + "/" + name;
 }
 
