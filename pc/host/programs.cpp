@@ -8,8 +8,7 @@
 // interpreter `command` takes it; when no such file exists on the host (the
 // DOS names command.com or c:\4dos.com) the `command` beside the running tool
 // stands in. Any other program gets the tail split at blanks and tabs as its
-// arguments. The child inherits
-// the standard handles and the environment.
+// arguments. The child inherits the standard handles and the environment.
 //
 // The exit code (4Dh): the low byte is the child's exit status, the high byte
 // 0 for a normal end. A child that Ctrl-C (SIGINT) ended gives 0100h, DOS's

@@ -10,6 +10,20 @@ constexpr size_t LongestTail = 255;
 
 bool IsLoneFilter(const std::string& argument) { return argument.size() == 2 && argument[0] == ':'; }
 
+std::string TailText(const std::vector<std::string>& arguments) {
+    std::string text;
+    bool filterText = false;
+    for (const std::string& argument : arguments) {
+        // An empty argument is no token: quoted, it would turn the option
+        // after it into a plain argument.
+        if (argument.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += QuoteArgument(argument, filterText);
+        filterText = IsLoneFilter(argument);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string QuoteArgument(const std::string& argument, bool filterText) {
@@ -39,24 +53,6 @@ std::string QuoteArgument(const std::string& argument, bool filterText) {
     if (open) quoted += open;
     return quoted;
 }
-
-namespace {
-
-std::string TailText(const std::vector<std::string>& arguments) {
-    std::string text;
-    bool filterText = false;
-    for (const std::string& argument : arguments) {
-        // An empty argument is no token: quoted, it would turn the option
-        // after it into a plain argument.
-        if (argument.empty()) continue;
-        if (!text.empty()) text += ' ';
-        text += QuoteArgument(argument, filterText);
-        filterText = IsLoneFilter(argument);
-    }
-    return text;
-}
-
-}  // namespace
 
 const char* TailRefusal(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments)
