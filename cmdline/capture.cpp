@@ -56,7 +56,6 @@ void RemoveFile(Text name) {
     Asciiz path;
     MakeAsciiz(name, path);
     dos::DeleteFile(path.Chars);
-    LetGoTempFile(name);
 }
 
 }  // namespace
@@ -68,9 +67,6 @@ uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
     pendingCapture.Clear();
     MakeTempName(Text(), pendingCapture);
     if (pendingCapture.Length() == 0) return 9;
-    // From here on the file exists: a break while the command runs, or an
-    // end while its output is read, must not leave it.
-    HoldTempFile(pendingCapture, nullptr);
 
     // "/c", the command and the redirection into the capture file. A line cut
     // short would send the output to some other file, so it must fit whole.
@@ -89,10 +85,10 @@ uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
     AppendString(line, pendingCapture);
 
     if (RunProgram(CaptureShell, line) != dos::ErrorNone) {
-        // The interpreter never ran: without its output file the capture
-        // cannot be read, as when the interpreter fails to make it.
+        // An interpreter that cannot be started is a command that failed.
         RemoveFile(pendingCapture);
-        return 0;
+        pendingCapture.Clear();
+        return 11;
     }
     return dos::ChildExitCode() != 0 ? 11 : 0;
 }

@@ -3,7 +3,6 @@
 // of one token may run from the file into the rest of the tail.
 #include "cmdline/tokenizer.h"
 
-#include "frame/tempfile.h"
 #include "frame/text.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
@@ -14,8 +13,8 @@ TextFile ResponseFile;
 bool ResponseOpen;
 bool DeleteAtEnd;
 bool CaptureTokenPending;
-uint8_t TokenKind;
 bool TokenFromResponseFile;
+uint8_t TokenKind;
 
 namespace {
 
@@ -38,12 +37,6 @@ void AppendCut(StringRef token, char c) {
 }
 
 bool LineEnd(char c) { return c == CarriageReturn || c == LineFeed; }
-
-// A token has begun once a character is kept or a marker or quote is met.
-bool Begun(StringRef token, QuoteState state) {
-    return token.Length() != 0 || TokenKind != TokenPlain || state == QuoteState::Single ||
-           state == QuoteState::Double;
-}
 
 // A read error makes the stream look ended; the file then stays open with
 // its error pending, so that the caller finds the error instead of a short
@@ -142,18 +135,15 @@ void ResetTokenizer() {
     ResponseOpen = false;
     DeleteAtEnd = false;
     CaptureTokenPending = false;
-    TokenKind = TokenPlain;
     TokenFromResponseFile = false;
+    TokenKind = TokenPlain;
 }
 
 void FinishResponseFile() {
     Asciiz name;
     MakeAsciiz(ResponseFile.Name, name);
     CloseText(ResponseFile);
-    if (DeleteAtEnd) {
-        dos::DeleteFile(name.Chars);
-        LetGoTempFile(ResponseFile.Name);
-    }
+    if (DeleteAtEnd) dos::DeleteFile(name.Chars);
     DeleteAtEnd = false;
     ResponseOpen = false;
 }
@@ -164,23 +154,26 @@ bool NextToken(StringRef pendingCapture, StringRef token) {
         pendingCapture.Clear();
         TokenKind = TokenResponse;
         CaptureTokenPending = true;
+        TokenFromResponseFile = false;
         return true;
     }
     CaptureTokenPending = false;
+    TokenFromResponseFile = false;
     token.Clear();
     TokenKind = TokenPlain;
-    TokenFromResponseFile = false;
     QuoteState state = QuoteState::None;
     bool finished = false;
 
     FinishResponseFileAtEnd(token, state);
     while (!finished && !ResponseFileFailed() && (ResponseOpen || TailPos <= CommandTail[0])) {
         bool fromResponseFile = ResponseOpen;
-        bool begun = Begun(token, state);
+        // The character that starts the token says where it comes from; a
+        // line end or blank skipped before it says nothing.
+        if (token.Length() == 0 && TokenKind == TokenPlain && state == QuoteState::None)
+            TokenFromResponseFile = fromResponseFile;
         char c = fromResponseFile ? ReadTextChar(ResponseFile)
                                   : static_cast<char>(CommandTail[TailPos++]);
         finished = TakeChar(c, fromResponseFile, token, state);
-        if (!begun && Begun(token, state)) TokenFromResponseFile = fromResponseFile;
         FinishResponseFileAtEnd(token, state);
     }
 

@@ -38,15 +38,12 @@ extern bool DeleteAtEnd;
 // otherwise (the file is refused or cannot be opened) just clears the mark.
 extern bool CaptureTokenPending;
 
+// True when the token NextToken returned last began in the response file, so
+// also for the file's last token, whose file is finished already.
+extern bool TokenFromResponseFile;
+
 // Kind of the token NextToken returned last.
 extern uint8_t TokenKind;
-// The token NextToken returned last began in a response file (its marker,
-// quote or first character was read from it), even when the file has been
-// finished by the time the token is handed out: a file whose last token names
-// a response file, without a line end after it, has still named one while
-// being read. A pending capture name keeps the mark of the call before it,
-// which read the :C filter's value.
-extern bool TokenFromResponseFile;
 
 // Points the tokenizer at the program's command tail, at its first character,
 // with no response file open and no capture pending.

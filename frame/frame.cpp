@@ -7,7 +7,6 @@
 #include "console/screen.h"
 #include "console/writer.h"
 #include "frame/messages.h"
-#include "frame/tempfile.h"
 #include "frame/text.h"
 #include "pc/psp.h"
 
@@ -23,6 +22,7 @@ String<PathCapacity(8)> ProgramFileName;
 String<79> PagePrompt;
 
 dos::FarPointer SavedBreakVector;
+void (*ExitCleanup)();
 
 namespace {
 
@@ -97,12 +97,14 @@ bool HandleIsConsole(uint8_t handle) { return psp::HandleEntry(handle) == 1; }
 
 void ExitProgram(uint16_t code) {
     Ending = true;
+    if (void (*cleanup)() = ExitCleanup) {
+        ExitCleanup = nullptr;  // once, also when the cleanup itself ends the run
+        cleanup();
+    }
     if (FrameStage >= 3) {
         CloseText(OutputFile);
         CloseText(MessageFile);
     }
-    // A temporary file still in use would be left behind for good.
-    DeleteHeldTempFiles();
     // A break that came after the last safe point, or while the files were
     // being closed, was never acted on: the run still ends as a break.
     if (BreakPending) {
@@ -129,22 +131,23 @@ heap::HookAnswer HeapErrorHandler(uint16_t size) {
         ShowMessage(OutOfMemoryNumber());
     } else {
         // The output files are not there yet: the console start has bound the
-        // runtime's standard output to the screen. With so little memory that
-        // even its buffer could not be had, the screen writer, which needs
-        // none, shows the line.
+        // runtime's standard output to the screen. When memory ran out even
+        // for the screen's buffers, that text is closed, and the report goes
+        // to the DOS handle of standard error instead, through the stream's
+        // own buffer, which takes no memory.
         LineString text;
         MessageText(OutOfMemoryNumber(), text);
-        LineString line;
-        CopyString(line, ProgramFileName);
-        AppendString(line, ": ");
-        AppendString(line, text);
-        if (StandardOutput.Mode != TextMode::Closed) {
-            WriteText(StandardOutput, line);
-            WriteLineEnd(StandardOutput);
-        } else {
-            AppendString(line, "\r\n");
-            ScreenWrite(line);
+        bool onScreen = StandardOutput.Mode == TextMode::Output;
+        if (!onScreen) {
+            AssignText(StandardOutput, Text());
+            RewriteText(StandardOutput);
+            SetTextHandle(StandardOutput, 2);
         }
+        WriteText(StandardOutput, ProgramFileName);
+        WriteText(StandardOutput, ": ");
+        WriteText(StandardOutput, text);
+        WriteLineEnd(StandardOutput);
+        if (!onScreen) CloseText(StandardOutput);
     }
     ExitProgram(1);
 }

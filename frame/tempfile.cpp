@@ -3,11 +3,9 @@
 // candidate is created at once with DOS's create-new call, which fails when
 // the name exists and never follows or overwrites what is there. The caller
 // gets the name of the empty file that was made and truncates it as it opens.
-// Files in use are held, so that an end of the program never leaves one.
 #include "frame/tempfile.h"
 
 #include "frame/text.h"
-#include "frame/textfile.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
@@ -53,21 +51,6 @@ void FillDigits(StringRef name, unsigned firstFree, unsigned free, uint32_t tick
         name[firstFree + i - 1] = TempNameDigits[v & 31];
         v >>= 5;
     }
-}
-
-// The capture's output and prettify's new output are the most a run has.
-const unsigned MostHeld = 2;
-
-struct HeldFile {
-    LineString Name;  // empty: the slot is free
-    TextFile* OpenOn;
-};
-HeldFile Held[MostHeld];
-
-HeldFile* HeldSlot(Text name) {
-    for (HeldFile& held : Held)
-        if (!held.Name.Empty() && SameText(held.Name, name)) return &held;
-    return nullptr;
 }
 
 // Creates the named file if no file of that name exists; true when it did.
@@ -118,28 +101,4 @@ void MakeTempName(Text directory, StringRef name) {
         if (!exists) break;
     }
     name.Clear();
-}
-
-void HoldTempFile(Text name, TextFile* openOn) {
-    HeldFile* slot = HeldSlot(name);
-    for (unsigned i = 0; i < MostHeld && !slot; ++i)
-        if (Held[i].Name.Empty()) slot = &Held[i];
-    if (!slot) return;
-    CopyString(slot->Name, name);
-    slot->OpenOn = openOn;
-}
-
-void LetGoTempFile(Text name) {
-    if (HeldFile* held = HeldSlot(name)) held->Name.Clear();
-}
-
-void DeleteHeldTempFiles() {
-    for (HeldFile& held : Held) {
-        if (held.Name.Empty()) continue;
-        if (held.OpenOn && held.OpenOn->Mode != TextMode::Closed) CloseText(*held.OpenOn);
-        Asciiz path;
-        MakeAsciiz(held.Name, path);
-        dos::DeleteFile(path.Chars);
-        held.Name.Clear();
-    }
 }

@@ -4,7 +4,7 @@
 set -eu
 need=""
 # clang and its runtimes build the checking build and the fuzz targets.
-for p in g++ cmake make libgtest-dev tmux libc-bin clang libclang-rt-dev; do
+for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils clang libclang-rt-dev; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

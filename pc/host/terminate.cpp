@@ -48,7 +48,7 @@ void OnEndingSignal(int signal, siginfo_t* info, void* context) {
     raise(signal);  // now the default action
 }
 
-void RestoreAtExit() { RestoreTerminal(); }
+void RestoreAtExit() { EndTerminalRun(); }
 
 // Installed before the program runs (after a sanitizer's runtime has bound
 // its own). A signal the tool was started with ignored (nohup's SIGHUP)
@@ -71,7 +71,7 @@ __attribute__((constructor)) void InstallEndingHandlers() {
 
 void dos::Terminate(uint8_t exitCode) {
     Trace("int21 ah=4c al=%02x", exitCode);
-    RestoreTerminal();
+    EndTerminalRun();
     fflush(nullptr);
     _exit(exitCode);
 }

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "frame/tempfile.h"
-#include "frame/textfile.h"
 #include "pc/bios.h"
 #include "pc/psp.h"
 #include "support/run.h"
@@ -233,35 +232,6 @@ TEST_F(TempNameTest, ADirectoryThatCannotTakeTheFileGivesNoName) {
     EXPECT_FALSE(fs::exists(scratch_ / "missing"));
     // A name that would not fit the string is no name either.
     EXPECT_EQ(Make(std::string(250, 'd'), ""), "");
-}
-
-// What an end of the program deletes: the files still held, after closing
-// the stream one is open on; a file let go, or never held, stays.
-TEST(HeldTempFiles, AnEndDeletesWhatIsStillHeld) {
-    support::ScratchDir scratch;
-    std::string open = support::DosPath(scratch / "OPEN.TMP");
-    std::string closed = support::DosPath(scratch / "CLOSED.TMP");
-    std::string done = support::DosPath(scratch / "DONE.TMP");
-    for (const char* name : {"OPEN.TMP", "CLOSED.TMP", "DONE.TMP", "USER.TXT"}) support::WriteFile(scratch / name, "x");
-    TextFile stream = {};
-    AssignText(stream, T(open));
-    ResetText(stream);
-    ASSERT_EQ(TakeTextError(stream), 0);
-    HoldTempFile(T(open), nullptr);
-    HoldTempFile(T(open), &stream);  // the same name again: now open on the stream
-    HoldTempFile(T(done), nullptr);
-    LetGoTempFile(T(done));
-    HoldTempFile(T(closed), nullptr);
-    DeleteHeldTempFiles();
-    EXPECT_EQ(stream.Mode, TextMode::Closed);
-    EXPECT_FALSE(support::FileExists(scratch / "OPEN.TMP"));
-    EXPECT_FALSE(support::FileExists(scratch / "CLOSED.TMP"));
-    EXPECT_TRUE(support::FileExists(scratch / "DONE.TMP"));
-    EXPECT_TRUE(support::FileExists(scratch / "USER.TXT"));
-    // Nothing is held any more.
-    support::WriteFile(scratch / "CLOSED.TMP", "x");
-    DeleteHeldTempFiles();
-    EXPECT_TRUE(support::FileExists(scratch / "CLOSED.TMP"));
 }
 
 }  // namespace
