@@ -188,6 +188,11 @@ void CloseText(TextFile& stream) {
     stream.Mode = TextMode::Closed;
 }
 
+void FlushText(TextFile& stream) {
+    if (!Ready(stream, TextMode::Output) || stream.Position == 0) return;
+    Call(stream, stream.InOutHandler);
+}
+
 void WriteText(TextFile& stream, Text text) { WriteStatement(stream, text.Chars, text.Length, false); }
 
 void WriteChar(TextFile& stream, char c) { WriteStatement(stream, &c, 1, false); }

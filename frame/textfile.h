@@ -70,6 +70,9 @@ void RewriteText(TextFile& stream);
 void AppendToText(TextFile& stream);
 // Writes out what is buffered and closes; DOS handles 0 to 4 stay open.
 void CloseText(TextFile& stream);
+// Hands what an output stream buffers to its file or device now, as a
+// prompt needs before the answer is read.
+void FlushText(TextFile& stream);
 
 void WriteText(TextFile& stream, Text text);
 void WriteChar(TextFile& stream, char c);
