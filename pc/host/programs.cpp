@@ -1,11 +1,13 @@
 // Host backend: child programs and memory blocks (INT 21h 4Bh, 4Dh, 4Ah).
-// Only running a host program, waiting for it and reporting its end may
-// live here.
+// Only running a host program, waiting for it and reporting its end, and the
+// interpreter mode of a tool's own image, may live here.
 //
 // A program whose name is a DOS command interpreter (command or 4dos, in any
-// case, with any directory and extension) is the suite's own interpreter
-// `command` beside the running tool, which gets the whole command tail as its
-// one argument. Any other program is the host file the DOS path names, and
+// case, with any directory and extension) is the suite's own interpreter,
+// which gets the whole command tail as its one argument: the program
+// `command` beside the running tool, or, when that is gone (the tools'
+// directory was moved while a tool ran), the tool's own running image started
+// again in interpreter mode, which every tool that starts programs has. Any other program is the host file the DOS path names, and
 // gets the tail split at blanks and tabs as its arguments. The child inherits
 // the standard handles and the environment.
 //
@@ -20,10 +22,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "errors.h"
+#include "interpreter.h"
 #include "paths.h"
 #include "pc/dos.h"
 #include "terminal.h"
@@ -44,9 +49,22 @@ bool IsCommandInterpreter(const std::string& program) {
     return name == "command" || name == "4dos";
 }
 
+// The name under which a tool's image is started as the interpreter.
+constexpr const char* InterpreterMode = "command";
+// The running image, even when its file has been moved or deleted.
+constexpr const char* OwnImage = "/proc/self/exe";
+
 std::string InterpreterPath() {
     std::string self = ExecutablePath();
-    return self.substr(0, self.find_last_of('/') + 1) + "command";
+    std::string beside = self.substr(0, self.find_last_of('/') + 1) + "command";
+    return !self.empty() && access(beside.c_str(), X_OK) == 0 ? beside : OwnImage;
+}
+
+// Before the tool's own start: an image started under the interpreter's name
+// is the interpreter and nothing else.
+__attribute__((constructor)) void RunAsInterpreter(int argc, char** argv, char**) {
+    if (argc > 0 && argv && argv[0] && std::strcmp(argv[0], InterpreterMode) == 0)
+        std::exit(RunInterpreter(argc, argv));
 }
 
 std::vector<std::string> SplitAtBlanks(const std::string& tail) {
@@ -78,7 +96,7 @@ uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
     std::vector<std::string> arguments;
     if (IsCommandInterpreter(program)) {
         path = InterpreterPath();
-        arguments.push_back(path);
+        arguments.push_back(path == OwnImage ? std::string(InterpreterMode) : path);
         if (!tail.empty()) arguments.push_back(tail);
     } else {
         if (uint16_t error = HostPath(program, path)) return error;
