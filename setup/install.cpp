@@ -98,12 +98,23 @@ bool CheckArrivals(Text directory, Text target, bool deleteArrived) {
     return complete;
 }
 
+// The database may have gone with the programs: it is read from where they
+// are now, else from the distribution as before.
+void LocateDatabaseAgain() {
+    LineString list;
+    CopyString(list, SetupSettings.BinDir);
+    AppendString(list, Text(";bin;tools"));
+    LocateMessageDatabaseIn(list);
+}
+
 void InstallDirectory(Text source, Text target, char action) {
     if (action != '1' && action != '2') return;
     // Onto itself a copy brings nothing, and deleting the sources would
     // delete the only copies.
     if (SameDirectory(source, target)) return;
-    bool complete = IsDirectory(target) && RunCopy(source, target) && CheckArrivals(source, target, action == '2');
+    bool move = action == '2';
+    bool complete = IsDirectory(target) && RunCopy(source, target) && CheckArrivals(source, target, move);
+    if (move) LocateDatabaseAgain();
     if (!complete) ShowMessage(MessageFilesKept, target);
 }
 
@@ -121,13 +132,6 @@ void BuildManualCommand() {
 
 void CopyDistribution() {
     InstallDirectory("bin", SetupSettings.BinDir, SetupSettings.BinAction);
-    // The database went with the programs: it is read from where they are now.
-    if (SetupSettings.BinAction == '2') {
-        LineString list;
-        CopyString(list, SetupSettings.BinDir);
-        AppendString(list, Text(";bin;tools"));
-        LocateMessageDatabaseIn(list);
-    }
     InstallDirectory("lib", SetupSettings.LibDir, SetupSettings.LibAction);
     InstallDirectory("include", SetupSettings.IncludeDir, SetupSettings.IncludeAction);
 }
