@@ -47,7 +47,7 @@ public:
     fs::path Outside(const std::string& name) const { return fs::path(scratch_.Path()) / name; }
 
     // setup from the distribution's bin (or another program path), started in
-    // the distribution's root.
+    // the distribution's root; its messages with plain line ends.
     support::RunResult Setup(const std::vector<std::string>& args, const std::string& answers = "",
                              const std::vector<std::string>& env = {}, const std::string& program = "") {
         support::RunOptions options;
@@ -56,7 +56,11 @@ public:
         options.Unset = {"COMSPEC", "PC_4DOS", "TMP"};
         options.Env = {"PATH=/usr/bin:/bin", "TEMP=" + scratch_.Path()};
         options.Env.insert(options.Env.end(), env.begin(), env.end());
-        return support::Run(program.empty() ? (root_ / "bin/setup").string() : program, args, options);
+        support::RunResult result =
+            support::Run(program.empty() ? (root_ / "bin/setup").string() : program, args, options);
+        // Messages end their lines as DOS text does; compared as plain lines.
+        std::erase(result.Err, '\r');
+        return result;
     }
 
     // The names of the files in a directory.
