@@ -1,8 +1,10 @@
-// Template expansion. The template is read as raw bytes in blocks, so line
-// ends and 1Ah pass like any other byte; the target is written through a
-// buffered text stream whose pending error tells whether all of it arrived.
+// Template expansion. The template is read through the buffered character
+// input, raw, so line ends and 1Ah pass like any other byte; the target is
+// written through a buffered text stream whose pending error tells whether
+// all of it arrived.
 #include "setup/templates.h"
 
+#include "frame/charinput.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -14,44 +16,7 @@
 
 namespace {
 
-// The open template: one DOS read per block.
-struct TemplateInput {
-    uint16_t Handle;
-    uint16_t Next;
-    uint16_t End;
-    char Block[1024];
-};
-
-TemplateInput Input;
 TextFile TargetFile;
-
-void OpenTemplate(Text name) {
-    Asciiz path;
-    MakeAsciiz(name, path);
-    if (dos::OpenFile(path.Chars, dos::AccessRead, Input.Handle) != dos::ErrorNone) {
-        ShowCommonMessage(CommonCannotOpen, DisplayName(name));
-        ExitProgram(3);
-    }
-    Input.Next = 0;
-    Input.End = 0;
-}
-
-bool ReadTemplateByte(Text name, char& c) {
-    if (Input.Next >= Input.End) {
-        uint16_t done = 0;
-        if (dos::ReadFile(Input.Handle, Input.Block, sizeof Input.Block, done) != dos::ErrorNone) {
-            WriteLineEnd(MessageFile);
-            ShowCommonMessage(CommonReadError, name);
-            ExitProgram(4);
-        }
-        CheckBreak();
-        Input.Next = 0;
-        Input.End = done;
-        if (done == 0) return false;
-    }
-    c = Input.Block[Input.Next++];
-    return true;
-}
 
 bool FileExists(Text name) {
     Asciiz path;
@@ -62,15 +27,15 @@ bool FileExists(Text name) {
     return true;
 }
 
-void ExpandInto(Text templateName) {
+void ExpandInto() {
     char c;
-    while (ReadTemplateByte(templateName, c)) {
+    while (ReadChar(c)) {
         if (static_cast<uint8_t>(c) != SettingEscape) {
             WriteChar(TargetFile, c);
             continue;
         }
         char selector;
-        if (!ReadTemplateByte(templateName, selector)) {
+        if (!ReadChar(selector)) {
             WriteChar(TargetFile, c);
             break;
         }
@@ -117,9 +82,9 @@ void ExpandTemplate(Text templateName, Text target) {
     WriteText(MessageFile, target);
     WriteLineEnd(MessageFile);
 
-    OpenTemplate(templateName);
-    ExpandInto(templateName);
-    dos::CloseFile(Input.Handle);
+    OpenCharInput(templateName);
+    ExpandInto();
+    CloseCharInput();
     // A target cut short (a full disk) would pass for a good one: the backup
     // stays, and the run ends with the failure.
     bool written = TakeTextError(TargetFile) == 0;
