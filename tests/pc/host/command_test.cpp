@@ -225,7 +225,7 @@ TEST_F(Copy, FailsUnlessEveryFileArrived) {
 }
 
 TEST_F(Copy, NoShellReadsTheNames) {
-    std::string odd = "to$(touch ran)`touch ran`";
+    std::string odd = "to;touch${IFS}ran;$(touch${IFS}ran)`touch${IFS}ran`";
     std::filesystem::create_directory(scratch_ / odd);
     support::RunOptions options;
     options.Cwd = scratch_.Path();
