@@ -63,6 +63,19 @@ public:
         return result;
     }
 
+    // A shell command in the distribution's root under a file-size limit of
+    // `blocks` (of 512 bytes): every larger write fails, as on a full disk.
+    support::RunResult Limited(int blocks, const std::string& command) {
+        support::RunOptions options;
+        options.Cwd = root_.string();
+        options.Unset = {"COMSPEC", "PC_4DOS", "TMP"};
+        options.Env = {"PATH=/usr/bin:/bin", "TEMP=" + scratch_.Path()};
+        support::RunResult result = support::Run(
+            "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; " + command}, options);
+        std::erase(result.Err, '\r');
+        return result;
+    }
+
     // The names of the files in a directory.
     static std::vector<std::string> Files(const fs::path& directory) {
         std::vector<std::string> names;

@@ -108,17 +108,26 @@ TEST_F(ExitCodesTest, TargetCutShortByAFullDisk) {
     support::WriteFile((dist_ / "units/config").string(), "the earlier configuration");
     support::WriteFile(dist_.Outside("setup.cfg").string(),
                        "0\r\ni\r\nt\r\no\r\nb\r\nd\r\n" + DosForm(dist_ / "bin") + "\r\nl\r\ni\r\n");
-    support::RunOptions options;
-    options.Cwd = dist_.Root().string();
-    options.Env = {"PATH=/usr/bin:/bin", "TEMP=/tmp"};
-    // One block (512 bytes in this shell): the configuration does not fit.
-    auto result = support::Run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec bin/setup -q -c " +
-                                                    dist_.Outside("setup.cfg").string()},
-                               options);
+    // One block: the configuration does not fit.
+    auto result = dist_.Limited(1, "exec bin/setup -q -c " + dist_.Outside("setup.cfg").string());
     EXPECT_EQ(result.ExitCode, 4);
     EXPECT_NE(result.Err.find("setup: Error writing units\\config;"), std::string::npos) << result.Err;
     EXPECT_EQ(support::ReadFile((dist_ / "units/config.bak").string()), "the earlier configuration");
     EXPECT_LE(fs::file_size(dist_ / "units/config"), 1024u);  // one block of the limit
+}
+
+TEST_F(ExitCodesTest, SettingsThatCannotBeSavedKeepTheEarlierFile) {
+    support::WriteFile((dist_ / "setup.cfg").string(), "0\r\nthe earlier answers\r\n");
+    // Options longer than the one block the limit lets a file have.
+    std::string options(300, 'o');
+    support::WriteFile(dist_.Outside("answers").string(), Lines({"", "", "", "", "", options, options, ""}));
+    auto result = dist_.Limited(1, "exec bin/setup < " + dist_.Outside("answers").string());
+    EXPECT_NE(result.Err.find("\nsetup: Error writing setup.cfg;"), std::string::npos) << result.Err;
+    EXPECT_EQ(support::ReadFile((dist_ / "setup.cfg").string()), "0\r\nthe earlier answers\r\n");
+    for (const auto& entry : fs::directory_iterator(dist_.Root()))
+        EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+    // The run went on to the templates, whose target does not fit either.
+    EXPECT_EQ(result.ExitCode, 4);
 }
 
 TEST_F(ExitCodesTest, BackupThatCannotBeMade) {

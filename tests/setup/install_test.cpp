@@ -142,15 +142,7 @@ TEST_F(InstallTest, MoveOntoAFullTargetDeletesOnlyWhatArrived) {
     fs::path tools = dist_.Outside("tools");
     std::string answers = Lines(Answers({tools.string(), "m", true}));
     support::WriteFile(dist_.Outside("answers").string(), answers);
-    auto result = support::Run("/bin/sh",
-                          {"-c", "trap '' XFSZ; ulimit -f 100; exec bin/setup < " + dist_.Outside("answers").string()},
-                          [&] {
-                              support::RunOptions options;
-                              options.Cwd = dist_.Root().string();
-                              options.Env = {"PATH=/usr/bin:/bin", "TEMP=/tmp"};
-                              options.Unset = {"COMSPEC", "PC_4DOS"};
-                              return options;
-                          }());
+    auto result = dist_.Limited(100, "exec bin/setup < " + dist_.Outside("answers").string());
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(Count(result.Err, "setup: Not every file reached " + tools.string()), 1) << result.Err;
     std::vector<std::string> left = Distribution::Files(dist_ / "bin");
