@@ -62,10 +62,11 @@ protected:
     std::vector<std::string> CollidingKeys(unsigned count) const {
         std::vector<std::string> keys{"BEGIN"};
         uint16_t slot = table_.Hash(T("BEGIN"), 0);
-        for (unsigned n = 0; keys.size() < count; ++n) {
-            std::string key = "K" + std::to_string(n);
-            for (char& c : key) if (c >= '0' && c <= '9') c = static_cast<char>('A' + (c - '0'));
-            if (table_.Hash(T(key), 0) == slot && key.size() == 5) keys.push_back(key);
+        // Five letters, as BEGIN has: the probes then step alike.
+        for (unsigned n = 0; keys.size() < count && n < 26u * 26 * 26 * 26 * 26; ++n) {
+            std::string key;
+            for (unsigned rest = n, i = 0; i < 5; ++i, rest /= 26) key += static_cast<char>('A' + rest % 26);
+            if (key != "BEGIN" && table_.Hash(T(key), 0) == slot) keys.push_back(key);
         }
         return keys;
     }
