@@ -114,13 +114,19 @@ void Open(TextFile& stream, TextMode mode) {
     if (stream.Mode == TextMode::Append) stream.Mode = TextMode::Output;
 }
 
+// The caller's characters never lie in the stream's buffer, so a plain
+// forward copy does, one the compiler may widen or hand to its block copy.
+void CopyApart(char* __restrict to, const char* __restrict from, size_t count) {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
 // Stores characters at the position, as many at a time as the buffer has
 // room for; a full buffer goes to the in-out handler.
 bool Put(TextFile& stream, const char* chars, uint16_t count) {
     while (count > 0) {
         uint16_t room = static_cast<uint16_t>(stream.BufferSize - stream.Position);
         uint16_t part = count < room ? count : room;
-        CopyBytes(stream.Buffer + stream.Position, chars, part);
+        CopyApart(stream.Buffer + stream.Position, chars, part);
         stream.Position = static_cast<uint16_t>(stream.Position + part);
         chars += part;
         count = static_cast<uint16_t>(count - part);

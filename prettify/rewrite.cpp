@@ -31,15 +31,19 @@ constexpr char LineFeed = 0x0A;
 
 // --- The state of one pass ---
 
-enum : uint8_t { OutsideString = 0, InApostrophes = 1, InQuotes = 2 };
-uint8_t QuoteState;
-// An exclamation mark outside strings: the rest of the line passes as it is.
-bool PassToLineEnd;
-// The word being collected: its country upper case, as written, and the
-// hash sums of the upper case.
+// Where the pass stands: outside strings, in a string opened by ' or by ",
+// or after an exclamation mark outside strings, where the rest of the line
+// passes as it is. The last three end at one character each.
+enum : uint8_t { Outside = 0, InApostrophes = 1, InQuotes = 2, ToLineEnd = 3 };
+const char ModeEnd[4] = {0, '\'', '"', LineFeed};
+uint8_t Mode;
+
+// The word being collected: its country upper case (the lookup key), as
+// written, and the key's weighted character sum, so that a lookup need not
+// pass over the key again.
 String<255> PendingKey;
 String<255> PendingText;
-KeyHash PendingHash;
+uint32_t PendingSum;
 // A run of word characters too long to collect: it is written as it comes
 // until it ends. No listed word is that long.
 bool LongRun;
@@ -47,13 +51,31 @@ bool LongRun;
 // Per character code: its country upper case when that makes it a word
 // character (A-Z, the underscore, Ä, Ö, Ü, ß), else 0.
 uint8_t WordKey[256];
+// The hash weight of each position of a key, and the sum of the weights of a
+// key of each length (as KeyHash sums them).
+uint32_t PositionWeight[255];
+// Per character code: the mode a character outside strings opens (', " and
+// !), else Outside.
+uint8_t ModeAfter[256];
+uint32_t LengthWeights[256];
 
-void FillWordKeys() {
+void FillTables() {
     for (unsigned c = 0; c < 256; ++c) {
         uint8_t upper = CountryUpperTable[c];
         bool word = (upper >= 'A' && upper <= 'Z') || upper == '_' || upper == 0x8E || upper == 0x99 ||
                     upper == 0x9A || upper == 0xE1;
         WordKey[c] = word ? upper : 0;
+    }
+    ModeAfter['\''] = InApostrophes;
+    ModeAfter['"'] = InQuotes;
+    ModeAfter['!'] = ToLineEnd;
+    KeyHash hash;
+    hash.Start();
+    LengthWeights[0] = 0;
+    for (unsigned i = 0; i < 255; ++i) {
+        PositionWeight[i] = hash.NextWeight;
+        hash.Add(0);
+        LengthWeights[i + 1] = hash.Weights;
     }
 }
 
@@ -63,11 +85,10 @@ constexpr uint16_t BlockSize = 4096;
 // The block is handed on once it holds BlockSize characters; a word of up to
 // 255 characters may be added beyond that first.
 char OutputBlock[BlockSize + 256];
+char* const OutputLimit = OutputBlock + BlockSize;
 uint16_t BlockUsed;
 // What OutputFile buffers before DOS writes it: one block.
 char StreamBuffer[BlockSize];
-// With typed input each line's result is shown when the line ends.
-bool FlushAtLineEnd;
 String<PathCapacity(79)> OutputName;
 
 [[noreturn]] void WriteFailed() {
@@ -83,69 +104,99 @@ void FlushBlock() {
     if (TakeTextError(OutputFile) != 0) WriteFailed();
 }
 
-inline void Emit(char c) {
-    OutputBlock[BlockUsed++] = c;
-    if (BlockUsed >= BlockSize) FlushBlock();
+// Hands the block on once it is full; the caller's position starts over.
+inline char* Written(char* out) {
+    if (out < OutputLimit) return out;
+    BlockUsed = static_cast<uint16_t>(out - OutputBlock);
+    FlushBlock();
+    return OutputBlock;
 }
 
-inline void EmitText(Text text) {
-    CopyBytes(OutputBlock + BlockUsed, text.Chars, text.Length);
-    BlockUsed = static_cast<uint16_t>(BlockUsed + text.Length);
-    if (BlockUsed >= BlockSize) FlushBlock();
+inline char* Put(char* out, const char* chars, uint8_t count) {
+    for (uint8_t i = 0; i < count; ++i) out[i] = chars[i];
+    return out + count;
 }
 
 // --- The rules ---
 
-void StartWord() {
-    PendingKey.Clear();
-    PendingText.Clear();
-    PendingHash.Start();
+// Writes the pending word of `length` characters, in its listed spelling
+// when the lists know it, at `out`.
+char* CompleteWord(char* out, uint8_t length, uint32_t sum) {
+    const char* text = PendingText.Chars();
+    if (length <= WordCapacity) {
+        KeyHash hash;
+        hash.Sum = sum;
+        hash.Weights = LengthWeights[length];
+        const WordEntry* entry =
+            static_cast<const WordEntry*>(Words.Lookup(Text(PendingKey.Chars(), length), hash));
+        if (entry != nullptr) text = entry->Spelling().Chars;
+    }
+    return Written(Put(out, text, length));
 }
 
-// Writes the pending word, in its listed spelling when the lists know it.
-void CompleteWord() {
-    LongRun = false;
-    if (PendingKey.Empty()) return;
-    const WordEntry* entry = nullptr;
-    if (PendingKey.Length() <= WordCapacity)
-        entry = static_cast<const WordEntry*>(Words.Lookup(PendingKey, PendingHash));
-    EmitText(entry != nullptr ? entry->Spelling() : PendingText.View());
-    StartWord();
-}
-
-void CollectWordCharacter(char c, uint8_t key) {
-    if (LongRun) {
-        Emit(c);
-        return;
+// The pass over a run of characters. The state lives in locals while the run
+// is read, so that writing a character never makes the compiler reload it.
+void PassRun(const char* next, const char* end) {
+    uint8_t mode = Mode;
+    uint8_t length = PendingKey.Length();
+    uint32_t sum = PendingSum;
+    bool longRun = LongRun;
+    char* out = OutputBlock + BlockUsed;
+    char* key = PendingKey.Chars();
+    char* text = PendingText.Chars();
+    while (next < end) {
+        if (mode != Outside) {
+            // In a string or after an exclamation mark everything is copied
+            // as it is, up to the one character that ends the stretch.
+            const char stop = ModeEnd[mode];
+            const char* last = end - next > OutputLimit - out ? next + (OutputLimit - out) : end;
+            while (next < last) {
+                char c = *next++;
+                *out++ = c;
+                if (c == stop) {
+                    mode = Outside;
+                    break;
+                }
+            }
+            out = Written(out);
+            continue;
+        }
+        char c = *next++;
+        uint8_t upper = WordKey[static_cast<uint8_t>(c)];
+        if (upper != 0) {
+            if (!longRun) {
+                if (length < PendingKey.Capacity) {
+                    key[length] = static_cast<char>(upper);
+                    text[length] = c;
+                    sum += PositionWeight[length] * upper;
+                    ++length;
+                    continue;
+                }
+                out = Written(Put(out, text, length));
+                length = 0;
+                sum = 0;
+                longRun = true;
+            }
+            *out++ = c;
+            out = Written(out);
+            continue;
+        }
+        longRun = false;
+        if (length != 0) {
+            out = CompleteWord(out, length, sum);
+            length = 0;
+            sum = 0;
+        }
+        *out++ = c;
+        mode = ModeAfter[static_cast<uint8_t>(c)];
+        out = Written(out);
     }
-    uint8_t length = PendingText.Length();
-    if (length == PendingText.Capacity) {
-        EmitText(PendingText);
-        StartWord();
-        LongRun = true;
-        Emit(c);
-        return;
-    }
-    ++length;
-    PendingKey.Raw[length] = key;
-    PendingText.Raw[length] = static_cast<uint8_t>(c);
-    PendingKey.Raw[0] = length;
-    PendingText.Raw[0] = length;
-    PendingHash.Add(key);
-}
-
-inline void RewriteCharacter(char c) {
-    if (QuoteState != OutsideString) {
-        Emit(c);
-        return;
-    }
-    uint8_t key = WordKey[static_cast<uint8_t>(c)];
-    if (key != 0) {
-        CollectWordCharacter(c, key);
-        return;
-    }
-    CompleteWord();
-    Emit(c);
+    Mode = mode;
+    PendingKey.SetLength(length);
+    PendingText.SetLength(length);
+    PendingSum = sum;
+    LongRun = longRun;
+    BlockUsed = static_cast<uint16_t>(out - OutputBlock);
 }
 
 // --- Files ---
@@ -214,41 +265,24 @@ bool ReplaceOutput(Text temporary, Text output, Text directory) {
 }  // namespace
 
 void StartPass(Text outputName) {
-    FillWordKeys();
-    QuoteState = OutsideString;
-    PassToLineEnd = false;
+    FillTables();
+    Mode = Outside;
+    PendingKey.Clear();
+    PendingText.Clear();
+    PendingSum = 0;
     LongRun = false;
-    StartWord();
     BlockUsed = 0;
     CopyString(OutputName, outputName);
-    FlushAtLineEnd = FromKeyboard;
 }
 
-void PassCharacter(char c) {
-    if (PassToLineEnd) {
-        if (c == LineFeed) PassToLineEnd = false;
-        Emit(c);
-    } else if (c == '"') {
-        CompleteWord();
-        if (QuoteState == InQuotes) QuoteState = OutsideString;
-        else if (QuoteState == OutsideString) QuoteState = InQuotes;
-        Emit(c);
-    } else if (c == '\'') {
-        CompleteWord();
-        if (QuoteState == InApostrophes) QuoteState = OutsideString;
-        else if (QuoteState == OutsideString) QuoteState = InApostrophes;
-        Emit(c);
-    } else if (c == '!' && QuoteState == OutsideString) {
-        PassToLineEnd = true;
-        RewriteCharacter(c);
-    } else {
-        RewriteCharacter(c);
-    }
-    if (c == LineFeed && FlushAtLineEnd) FlushBlock();
-}
+void PassCharacter(char c) { PassRun(&c, &c + 1); }
 
 void EndPass() {
-    CompleteWord();
+    char* out = OutputBlock + BlockUsed;
+    if (!PendingKey.Empty()) out = CompleteWord(out, PendingKey.Length(), PendingSum);
+    BlockUsed = static_cast<uint16_t>(out - OutputBlock);
+    PendingKey.Clear();
+    PendingText.Clear();
     FlushBlock();
 }
 
@@ -308,7 +342,23 @@ void RewriteFile(const ArgumentNode* argument) {
 
     StartPass(output);
     char c;
-    while (ReadChar(c)) PassCharacter(c);
+    if (FromKeyboard) {
+        // Each typed line's result is shown as soon as the line ends.
+        while (ReadChar(c)) {
+            PassCharacter(c);
+            if (c == LineFeed) FlushBlock();
+        }
+    } else {
+        // ReadChar brings in each block; the rest of the block is passed as
+        // one run.
+        while (ReadChar(c)) {
+            PassCharacter(c);
+            const char* rest = InputBlock.Bytes + InputBlock.Next;
+            const char* end = InputBlock.Bytes + InputBlock.End;
+            InputBlock.Next = InputBlock.End;
+            PassRun(rest, end);
+        }
+    }
     EndPass();
     CloseCharInput();
     CloseText(OutputFile);

@@ -25,9 +25,6 @@ enum : uint16_t {
     MessageOutOfMemory = 23,
 };
 
-// 997 is a prime: every key's probes visit each slot before they repeat.
-constexpr uint16_t WordSlots = 997;
-
 // Files given to INCLUDE have no sections: every line is a word line.
 enum class Section : uint8_t { Keywords, Routines, Included };
 
@@ -136,7 +133,7 @@ bool LoadWordLists() {
     }
     // No word may go into a table that is not set up; a table this small
     // fails only for want of memory.
-    if (!Words.Prepare(WordSlots, EntryKey)) {
+    if (!Words.Prepare(WordTableSlots, EntryKey)) {
         CloseText(list);
         ShowMessage(MessageOutOfMemory);
         ExitProgram(1);

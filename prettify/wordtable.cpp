@@ -65,7 +65,10 @@ uint16_t WordTable::Hash(Text key, uint16_t probe) const { return Index(HashOf(k
 
 bool WordTable::Holds(const void* item, Text key) const {
     Text stored = KeyOf(item);
-    return stored.Length == key.Length && SameBytes(stored.Chars, key.Chars, key.Length);
+    if (stored.Length != key.Length) return false;
+    for (uint8_t i = 0; i < key.Length; ++i)
+        if (stored.Chars[i] != key.Chars[i]) return false;
+    return true;
 }
 
 bool WordTable::Insert(Text key, void* item) {

@@ -61,6 +61,10 @@ struct KeyHash {
 };
 KeyHash HashOf(Text key);
 
+// The number of slots prettify's table has: a prime, so that every key's
+// probes visit each slot before they repeat.
+constexpr uint16_t WordTableSlots = 997;
+
 class WordTable : public RecordTable {
 public:
     constexpr WordTable() : MaxProbe(0), KeyOf(nullptr) {}
@@ -87,7 +91,11 @@ public:
 private:
     void* Item(uint16_t index) const { return reinterpret_cast<void* const*>(Records)[index]; }
     uint16_t Index(const KeyHash& hash, uint16_t probe) const {
-        return static_cast<uint16_t>((hash.Sum + probe * hash.Weights) % Capacity);
+        uint32_t sum = hash.Sum + probe * hash.Weights;
+        // Every word of a source is looked up: dividing by a constant is a
+        // multiplication.
+        if (Capacity == WordTableSlots) return static_cast<uint16_t>(sum % WordTableSlots);
+        return static_cast<uint16_t>(sum % Capacity);
     }
     bool Holds(const void* item, Text key) const;
 };
