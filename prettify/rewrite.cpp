@@ -332,7 +332,7 @@ void RewriteFile(const ArgumentNode* argument) {
         RewriteText(OutputFile);
         if (TakeTextError(OutputFile) != 0) {
             DeleteNamed(temporary);
-            ShowMessage(MessageCannotCreateTemp, temporary);
+            ShowMessage(MessageCannotCreateTemp, directory);
             ExitProgram(4);
         }
     } else {
