@@ -150,6 +150,19 @@ void PassRun(const char* next, const char* end) {
             // as it is, up to the one character that ends the stretch.
             const char stop = ModeEnd[mode];
             const char* last = end - next > OutputLimit - out ? next + (OutputLimit - out) : end;
+            // Four characters at a time while none of them is the stop: a
+            // zero byte of word ^ pattern shows one that is.
+            const uint32_t ones = 0x01010101u;
+            const uint32_t pattern = ones * static_cast<uint8_t>(stop);
+            while (last - next >= 4) {
+                uint32_t word;
+                __builtin_memcpy(&word, next, 4);
+                uint32_t x = word ^ pattern;
+                if ((x - ones) & ~x & 0x80808080u) break;
+                __builtin_memcpy(out, &word, 4);
+                next += 4;
+                out += 4;
+            }
             while (next < last) {
                 char c = *next++;
                 *out++ = c;
