@@ -23,8 +23,16 @@ uint16_t FirstCharPos(Text s, char c) {
     return 0;
 }
 
-Text Part(Text s, unsigned from, unsigned length) {
+Text Piece(Text s, unsigned from, unsigned length) {
     return Text(s.Chars + from - 1, static_cast<uint8_t>(length));
+}
+
+// Equal letter for letter through CountryUpperTable, as the matcher compares.
+bool SameFolded(Text a, Text b) {
+    if (a.Length != b.Length) return false;
+    for (unsigned i = 1; i <= a.Length; ++i)
+        if (UpCaseChar(a[i]) != UpCaseChar(b[i])) return false;
+    return true;
 }
 
 unsigned AsciizLength(const char* chars) {
@@ -97,11 +105,11 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
     uint8_t searchMask = attributeMask;
     if (literalDirectories) {
         uint16_t slash = LastCharPos(rest, '\\');
-        if (!AppendWhole(here, Part(rest, 1, slash))) return;
-        component = Part(rest, slash + 1, rest.Length - slash);
+        if (!AppendWhole(here, Piece(rest, 1, slash))) return;
+        component = Piece(rest, slash + 1, rest.Length - slash);
     } else if (uint16_t slash = FirstCharPos(rest, '\\')) {
-        component = Part(rest, 1, slash - 1);
-        below = Part(rest, slash + 1, rest.Length - slash);
+        component = Piece(rest, 1, slash - 1);
+        below = Piece(rest, slash + 1, rest.Length - slash);
         lastLevel = false;
         searchMask |= dos::AttrDirectory;
     }
@@ -116,8 +124,8 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
          error = dos::FindNext(record)) {
         KeepRecord(record, found);
         if (!MatchWildcard(found.Name, component)) continue;
-        // . and .. only when the path names them.
-        if (found.Name[1] == '.' && !SameText(found.Name, component)) continue;
+        // . and .. (and the host's hidden names) only when the path names them.
+        if (found.Name[1] == '.' && !SameFolded(found.Name, component)) continue;
         if (!lastLevel) {
             // A file found here leads to a search that finds nothing.
             uint8_t length = here.Length();
@@ -140,7 +148,7 @@ FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, boo
     if (rootLength > path.Length || path[rootLength] != '\\') --rootLength;
 
     FileEntry* list = start;
-    ScanDirectory(Part(path, 1, rootLength), Part(path, rootLength + 1, path.Length - rootLength), attributeMask,
+    ScanDirectory(Piece(path, 1, rootLength), Piece(path, rootLength + 1, path.Length - rootLength), attributeMask,
                   literalDirectories, list);
     if (sortKey == SortReverse) return ReverseFileList(list);
     if (sortKey >= 1 && sortKey <= 253) return SortFileList(sortKey, list);
@@ -159,7 +167,7 @@ String<3> FileExtension(Text name) {
     unsigned i = name.Length;
     while (i >= 1 && name[i] != '.' && name[i] != '\\') --i;
     if (i == 0 || i == name.Length || name[i] == '\\') return extension;
-    CopyString(extension, Part(name, i + 1, name.Length - i));
+    CopyString(extension, Piece(name, i + 1, name.Length - i));
     return extension;
 }
 

@@ -34,13 +34,16 @@ bool SizeKnown;
 uint32_t BytesLeft;
 
 // What the file holds from its current position to its end; 0 when it
-// cannot tell. The position is left where it was.
+// cannot tell. The position is left where it was, so it is not measured
+// from beyond 2 GB, where a seek from the start (a signed offset) cannot
+// come back to. An end at the largest position DOS reports may lie further
+// on (a host file beyond 4 GB), so it tells nothing either.
 uint32_t SizeFromHere(uint16_t handle) {
     uint32_t here, end, back;
-    if (dos::SeekFile(handle, dos::SeekFromCurrent, 0, here)) return 0;
-    if (dos::SeekFile(handle, dos::SeekFromEnd, 0, end)) return 0;
+    if (dos::SeekFile(handle, dos::SeekFromCurrent, 0, here) || here > 0x7FFFFFFFu) return 0;
+    bool atEnd = dos::SeekFile(handle, dos::SeekFromEnd, 0, end) == dos::ErrorNone;
     if (dos::SeekFile(handle, dos::SeekFromStart, static_cast<int32_t>(here), back)) return 0;
-    return end > here ? end - here : 0;
+    return atEnd && end != 0xFFFFFFFFu && end > here ? end - here : 0;
 }
 
 [[noreturn]] void CannotOpen(Text name) {

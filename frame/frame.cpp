@@ -22,6 +22,7 @@ String<PathCapacity(8)> ProgramFileName;
 String<79> PagePrompt;
 
 dos::FarPointer SavedBreakVector;
+void (*ExitCleanup)();
 
 namespace {
 
@@ -96,6 +97,10 @@ bool HandleIsConsole(uint8_t handle) { return psp::HandleEntry(handle) == 1; }
 
 void ExitProgram(uint16_t code) {
     Ending = true;
+    if (void (*cleanup)() = ExitCleanup) {
+        ExitCleanup = nullptr;  // once, also when the cleanup itself ends the run
+        cleanup();
+    }
     if (FrameStage >= 3) {
         CloseText(OutputFile);
         CloseText(MessageFile);
@@ -126,13 +131,23 @@ heap::HookAnswer HeapErrorHandler(uint16_t size) {
         ShowMessage(OutOfMemoryNumber());
     } else {
         // The output files are not there yet: the console start has bound the
-        // runtime's standard output to the screen.
+        // runtime's standard output to the screen. When memory ran out even
+        // for the screen's buffers, that text is closed, and the report goes
+        // to the DOS handle of standard error instead, through the stream's
+        // own buffer, which takes no memory.
         LineString text;
         MessageText(OutOfMemoryNumber(), text);
+        bool onScreen = StandardOutput.Mode == TextMode::Output;
+        if (!onScreen) {
+            AssignText(StandardOutput, Text());
+            RewriteText(StandardOutput);
+            SetTextHandle(StandardOutput, 2);
+        }
         WriteText(StandardOutput, ProgramFileName);
         WriteText(StandardOutput, ": ");
         WriteText(StandardOutput, text);
         WriteLineEnd(StandardOutput);
+        if (!onScreen) CloseText(StandardOutput);
     }
     ExitProgram(1);
 }

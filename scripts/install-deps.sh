@@ -3,7 +3,7 @@
 # that are missing only.
 set -eu
 need=""
-for p in g++ cmake make libgtest-dev tmux libc-bin; do
+for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "paths.h"
 #include "pc/psp.h"
+#include "refusal.h"
 #include "tail.h"
 
 namespace {
@@ -31,8 +30,16 @@ uint8_t EntryOverride[JobFileTableSize];
 bool Overridden[JobFileTableSize];
 
 std::vector<std::string> HostArguments() {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read with the plain system calls: the C++ streams would bring their
+    // locale machinery into every tool.
+    std::string all;
+    int file = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (file >= 0) {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(file, chunk, sizeof chunk)) > 0) all.append(chunk, static_cast<size_t>(n));
+        close(file);
+    }
     std::vector<std::string> arguments;
     size_t start = 0;
     while (start < all.size()) {
@@ -43,6 +50,12 @@ std::vector<std::string> HostArguments() {
     }
     if (!arguments.empty()) arguments.erase(arguments.begin());  // the program itself
     return arguments;
+}
+
+// Arguments that no tail carries whole are refused before the tool starts,
+// rather than run with a cut or split command line.
+__attribute__((constructor)) void RefuseArgumentsNoTailCarries() {
+    if (const char* reason = TailRefusal(HostArguments())) RefuseToStart(reason);
 }
 
 uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {

@@ -180,8 +180,8 @@ TEST_F(FrameTest, NoDatabaseGivesTheFallbackLine) {
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out, "[]\r\n");
     EXPECT_EQ(r.Err,
-              "prettify: Error 2 (error string not found in database file)\r\n"
-              "prettify: Error 16 (error string not found in database file)\r\n");
+              "prettify: Error 2 (error string database file not found)\r\n"
+              "prettify: Error 16 (error string database file not found)\r\n");
 }
 
 TEST_F(FrameTest, DatabaseByCountry) {
@@ -196,6 +196,15 @@ TEST_F(FrameTest, DatabaseByCountry) {
     EXPECT_EQ(r.Out, "[russkij]\r\n");
     r = Show({"prettify", "t1"});
     EXPECT_EQ(r.Out, "[]\r\n");  // message 1 of tools.ini has continuation lines
+
+    // A country without a database of its own reads tools.ini, also when
+    // tools.ini lies further along the search list than the program.
+    fs::remove(bin + "/tools.ini");
+    fs::create_directories(scratch / "lib");
+    support::WriteFile(scratch / "lib/tools.ini", Database);
+    r = Show({"prettify", "state", "2,x"}, {.Env = {"COUNTRY=033", "PATH=" + scratch / "lib"}});
+    EXPECT_EQ(State(r.Out, "database"), DosPath(scratch / "lib") + "\\tools.ini");
+    EXPECT_EQ(r.Err, "prettify: Cannot open x\r\n\r\n");
 }
 
 TEST_F(FrameTest, RedirectedHandlesAreBufferedText) {
@@ -412,6 +421,17 @@ TEST_F(FrameTerminalTest, CtrlCEndsWith255AndRestoresTheTerminal) {
     EXPECT_LT(speaker, end);
 }
 
+TEST_F(FrameTerminalTest, OutOfMemoryBeforeTheScreenHasBuffersIsStillReported) {
+    // Too small a heap even for the screen device's buffers: the report goes
+    // to standard error as plain text.
+    support::WriteFile(bin + "/tools.ini", DosLines(Section("showmsg", {{23, "No memory left."}})));
+    for (const char* heap : {"100", "300"}) {
+        support::Terminal term("export PC_HEAP=" + std::string(heap) + "; " + Command("showmsg", "prettify 1"));
+        EXPECT_EQ(term.WaitExit(), 1) << heap;
+        EXPECT_EQ(term.Screen()[0], "showmsg: No memory left.") << heap;
+    }
+}
+
 TEST_F(FrameTerminalTest, ReadKeyCode) {
     support::Terminal idle(Command("showmsg", "prettify key"));
     EXPECT_EQ(idle.WaitExit(), 0);
@@ -423,6 +443,8 @@ TEST_F(FrameTerminalTest, ReadKeyCode) {
     ASSERT_TRUE(term.WaitFor("key=97"));
     term.SendKeys("Up");
     ASSERT_TRUE(term.WaitFor("key=328"));  // 100h + scan code 48h
+    term.SendKeys("M-x");
+    ASSERT_TRUE(term.WaitFor("key=301"));  // Alt-X: 100h + scan code 2Dh
     term.SendKeys("Space");
     ASSERT_TRUE(term.WaitFor("key=32"));
     term.SendKeys("Escape");
