@@ -95,14 +95,7 @@ bool WordTable::Insert(Text key, void* item) {
     return true;
 }
 
-void* WordTable::Lookup(Text key) const {
-    for (int32_t probe = 0; probe <= MaxProbe; ++probe) {
-        void* stored = Item(Hash(key, static_cast<uint16_t>(probe)));
-        if (stored == nullptr) return nullptr;
-        if (Holds(stored, key)) return stored;
-    }
-    return nullptr;
-}
+void* WordTable::Lookup(Text key) const { return Lookup(key, HashOf(key)); }
 
 void* WordTable::Lookup(Text key, const KeyHash& hash) const {
     for (int32_t probe = 0; probe <= MaxProbe; ++probe) {

@@ -57,7 +57,7 @@ protected:
     }
 
     static std::string Message(int number) {
-        return "prettify: Error " + std::to_string(number) + " (error string not found in database file)";
+        return "prettify: Error " + std::to_string(number) + " (error string database file not found)";
     }
 
     std::vector<std::string> Files() const {
