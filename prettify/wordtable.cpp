@@ -63,14 +63,6 @@ bool WordTable::Prepare(uint16_t count, KeyFunction keyOf) {
 
 uint16_t WordTable::Hash(Text key, uint16_t probe) const { return Index(HashOf(key), probe); }
 
-bool WordTable::Holds(const void* item, Text key) const {
-    Text stored = KeyOf(item);
-    if (stored.Length != key.Length) return false;
-    for (uint8_t i = 0; i < key.Length; ++i)
-        if (stored.Chars[i] != key.Chars[i]) return false;
-    return true;
-}
-
 bool WordTable::Insert(Text key, void* item) {
     uint16_t probe = 0;
     int32_t first = -1;  // the first probe that met an empty slot
@@ -97,11 +89,3 @@ bool WordTable::Insert(Text key, void* item) {
 
 void* WordTable::Lookup(Text key) const { return Lookup(key, HashOf(key)); }
 
-void* WordTable::Lookup(Text key, const KeyHash& hash) const {
-    for (int32_t probe = 0; probe <= MaxProbe; ++probe) {
-        void* stored = Item(Index(hash, static_cast<uint16_t>(probe)));
-        if (stored == nullptr) return nullptr;
-        if (Holds(stored, key)) return stored;
-    }
-    return nullptr;
-}

@@ -97,5 +97,21 @@ private:
         if (Capacity == WordTableSlots) return static_cast<uint16_t>(sum % WordTableSlots);
         return static_cast<uint16_t>(sum % Capacity);
     }
-    bool Holds(const void* item, Text key) const;
+    bool Holds(const void* item, Text key) const {
+        Text stored = KeyOf(item);
+        if (stored.Length != key.Length) return false;
+        for (uint8_t i = 0; i < key.Length; ++i)
+            if (stored.Chars[i] != key.Chars[i]) return false;
+        return true;
+    }
 };
+
+// Inline, since every word of a source is looked up.
+inline void* WordTable::Lookup(Text key, const KeyHash& hash) const {
+    for (int32_t probe = 0; probe <= MaxProbe; ++probe) {
+        void* stored = Item(Index(hash, static_cast<uint16_t>(probe)));
+        if (stored == nullptr) return nullptr;
+        if (Holds(stored, key)) return stored;
+    }
+    return nullptr;
+}
