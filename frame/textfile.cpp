@@ -192,6 +192,11 @@ void SetTextBuffer(TextFile& stream, char* buffer, uint16_t size) {
     stream.Position = 0;
 }
 
+void FlushText(TextFile& stream) {
+    if (!Ready(stream, TextMode::Output) || stream.Position == 0) return;
+    Call(stream, stream.InOutHandler);
+}
+
 uint16_t TextHandle(const TextFile& stream) { return stream.Handle; }
 void SetTextHandle(TextFile& stream, uint16_t handle) { stream.Handle = handle; }
 

@@ -74,6 +74,8 @@ void SetTextHandle(TextFile& stream, uint16_t handle);
 void ResetText(TextFile& stream);
 void RewriteText(TextFile& stream);
 void AppendToText(TextFile& stream);
+// Hands what an output stream buffers to DOS (or its device) now.
+void FlushText(TextFile& stream);
 // Writes out what is buffered and closes; DOS handles 0 to 4 stay open.
 void CloseText(TextFile& stream);
 

@@ -356,10 +356,13 @@ void RewriteFile(const ArgumentNode* argument) {
     StartPass(output);
     char c;
     if (FromKeyboard) {
-        // Each typed line's result is shown as soon as the line ends.
+        // Each typed line's result goes out as soon as the line ends.
         while (ReadChar(c)) {
             PassCharacter(c);
-            if (c == LineFeed) FlushBlock();
+            if (c != LineFeed) continue;
+            FlushBlock();
+            FlushText(OutputFile);
+            if (TakeTextError(OutputFile) != 0) WriteFailed();
         }
     } else {
         // ReadChar brings in each block; the rest of the block is passed as

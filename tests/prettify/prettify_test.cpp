@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -315,6 +317,30 @@ TEST_F(PrettifyTest, NoInputAtTheConsole) {
     support::Terminal terminal("cd " + scratch_.Path() + " && " + tool_);
     EXPECT_EQ(terminal.WaitExit(), 2);
     EXPECT_EQ(Filter("begin"), "BEGIN");
+}
+
+// Typed lines are rewritten as they come: each line's result is written out
+// when its line ends, before the next line is typed; a Ctrl-Z ends the input
+// (the terminal's suspend key is switched off, as DOS has none).
+TEST_F(PrettifyTest, TypedLinesAreWrittenLineByLine) {
+    std::string out = scratch_ / "out";
+    support::Terminal terminal("stty susp undef; cd " + scratch_.Path() + " && " + tool_ + " > " + out);
+    auto waitForOutput = [&](const std::string& expected) {
+        for (int i = 0; i < 100; ++i) {
+            if (support::FileExists(out) && support::ReadFile(out) == expected) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    ASSERT_TRUE(terminal.WaitFor(""));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    terminal.Type("begin writeln('end')");
+    terminal.SendKeys("Enter");
+    EXPECT_TRUE(waitForOutput("BEGIN WriteLn('end')\r\n")) << support::ReadFile(out);
+    terminal.Type("end.\x1a");
+    terminal.SendKeys("Enter");
+    EXPECT_EQ(terminal.WaitExit(), 0);
+    EXPECT_EQ(support::ReadFile(out), "BEGIN WriteLn('end')\r\nEND.");
 }
 
 }  // namespace
