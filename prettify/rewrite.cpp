@@ -174,6 +174,8 @@ void PassRun(const char* next, const char* end) {
             out = Written(out);
             continue;
         }
+        // Outside strings a word character is collected, its upper case
+        // into the key; a run too long for a word goes out as it is.
         char c = *next++;
         uint8_t upper = WordKey[static_cast<uint8_t>(c)];
         if (upper != 0) {
@@ -194,6 +196,8 @@ void PassRun(const char* next, const char* end) {
             out = Written(out);
             continue;
         }
+        // Any other character completes the pending word and is written; a
+        // quote or an exclamation mark changes the mode.
         longRun = false;
         if (length != 0) {
             out = CompleteWord(out, length, sum);
