@@ -279,8 +279,9 @@ bool ReplaceOutput(Text temporary, Text output, Text directory) {
     return true;
 }
 
-}  // namespace
-
+// The pass over one input: StartPass, PassRun or PassCharacter for the
+// characters in order, then EndPass. Everything goes to OutputFile; a write
+// error ends the program (message 19 naming `outputName`).
 void StartPass(Text outputName) {
     FillTables();
     Mode = Outside;
@@ -302,6 +303,8 @@ void EndPass() {
     PendingText.Clear();
     FlushBlock();
 }
+
+}  // namespace
 
 void RewriteFile(const ArgumentNode* argument) {
     String<PathCapacity(79)> inputName;

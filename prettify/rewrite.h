@@ -12,11 +12,3 @@
 // output or, when a second argument follows, to a temporary file that then
 // replaces the file that argument names. Failures end the program.
 void RewriteFile(const ArgumentNode* argument);
-
-// The pass itself, for a caller that feeds the characters: StartPass, then
-// PassCharacter for each character in order, then EndPass. Everything goes
-// to OutputFile; a write error ends the program (message 19 naming
-// `outputName`).
-void StartPass(Text outputName);
-void PassCharacter(char c);
-void EndPass();
