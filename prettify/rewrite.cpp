@@ -231,9 +231,6 @@ uint16_t RenameNamed(Text from, Text to) {
     return dos::RenameFile(source.Chars, target.Chars);
 }
 
-// A lone "-", like the empty name, stands for standard output.
-bool NamesStandardOutput(Text name) { return name.Empty() || (name.Length == 1 && name[1] == '-'); }
-
 // The directory that holds the named file, for a temporary file beside it:
 // the name up to its last '\' (the root stays the root), or up to its drive
 // colon, there meaning the drive's current directory; else the current one.
@@ -333,7 +330,9 @@ void RewriteFile(const ArgumentNode* argument) {
     OpenCharInput(input);
 
     const ArgumentNode* outputArgument = argument->Next;
-    bool named = outputArgument != nullptr && !NamesStandardOutput(outputArgument->Text);
+    // An empty output name (a lone "-" on the command line gives one) stands
+    // for standard output.
+    bool named = outputArgument != nullptr && !outputArgument->Text.Empty();
     String<PathCapacity(79)> output;
     LineString directory;
     LineString temporary;

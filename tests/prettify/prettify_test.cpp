@@ -220,13 +220,25 @@ TEST_F(PrettifyTest, RewritesInPlace) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"bin", "prog.pas"}));
 }
 
-// A lone "-" as the output, like no output, is standard output.
+// A lone "-" is the empty name: as the output, like no output, standard
+// output; as the input, standard input.
 TEST_F(PrettifyTest, DashIsStandardOutput) {
     support::WriteFile(scratch_ / "prog.pas", "begin");
     support::RunResult result = Prettify({"prog", "-"});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "BEGIN");
     EXPECT_EQ(Files(), (std::vector<std::string>{"bin", "prog.pas"}));
+    result = Prettify({"-", "out.pas"}, "end");
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(support::ReadFile(scratch_ / "out.pas"), "END");
+}
+
+TEST_F(PrettifyTest, CtrlBreakEndsWith255) {
+    support::RunOptions options;
+    options.Cwd = scratch_.Path();
+    support::RunResult result = support::Run(
+        "/bin/sh", {"-c", "yes begin | timeout --preserve-status -s INT 0.3 " + tool_ + " > /dev/null"}, options);
+    EXPECT_EQ(result.ExitCode, 255) << result.Err;
 }
 
 // When the old output cannot be replaced, it stays as it was, the result is
