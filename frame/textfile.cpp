@@ -216,11 +216,6 @@ void CloseText(TextFile& stream) {
     stream.Mode = TextMode::Closed;
 }
 
-void FlushText(TextFile& stream) {
-    if (!Ready(stream, TextMode::Output) || stream.Position == 0) return;
-    Call(stream, stream.InOutHandler);
-}
-
 void WriteText(TextFile& stream, Text text) { WriteStatement(stream, text.Chars, text.Length, false); }
 
 void WriteBytes(TextFile& stream, const char* chars, uint16_t count) { WriteStatement(stream, chars, count, false); }

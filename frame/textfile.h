@@ -78,9 +78,6 @@ void AppendToText(TextFile& stream);
 void FlushText(TextFile& stream);
 // Writes out what is buffered and closes; DOS handles 0 to 4 stay open.
 void CloseText(TextFile& stream);
-// Hands what an output stream buffers to its file or device now, as a
-// prompt needs before the answer is read.
-void FlushText(TextFile& stream);
 
 void WriteText(TextFile& stream, Text text);
 // Any number of bytes as one write statement.
