@@ -279,4 +279,31 @@ TEST_F(InstallTest, ManualCommandForGrepAndForFgrep) {
     EXPECT_NE(support::ReadFile((tools / "locate.bat").string()).find("\r\ngrep -i %1 "), std::string::npos);
 }
 
+// After an installation the installed prettify finds its word list beside
+// it and takes a word list of the installed lib for -I.
+TEST_F(InstallTest, InstalledPrettifyRunsWithTheInstalledWordLists) {
+    fs::path tools = dist_.Outside("tools"), lib = dist_.Outside("lib");
+    auto result = Install({tools.string(), "m", true}, {lib.string(), "c", true});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    ASSERT_TRUE(fs::exists(tools / "prettify.ini"));
+    fs::path work = dist_.Outside("work");
+    fs::create_directory(work);
+    // LeftStr and ReverseString are known only to the lib's list.
+    support::WriteFile((work / "sample.pas").string(),
+                       "program sample;\r\nuses strutils;\r\nvar s: string;\r\nbegin\r\n"
+                       "  s := leftstr('begin', 2);\r\n  writeln(reversestring(s));\r\nend.\r\n");
+    support::RunOptions options;
+    options.Cwd = work.string();
+    options.Env = {"PATH=/usr/bin:/bin"};
+    auto run = support::Run((tools / "prettify").string(), {"sample.pas", "plain.pas"}, options);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(support::ReadFile((work / "plain.pas").string()).find("leftstr("), std::string::npos);
+    run = support::Run((tools / "prettify").string(),
+                       {"-I", (lib / "strutils.lst").string(), "sample.pas", "out.pas"}, options);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(support::ReadFile((work / "out.pas").string()),
+              "PROGRAM sample;\r\nUSES StrUtils;\r\nVAR s: STRING;\r\nBEGIN\r\n"
+              "  s := LeftStr('begin', 2);\r\n  WriteLn(ReverseString(s));\r\nEND.\r\n");
+}
+
 }  // namespace
