@@ -95,12 +95,8 @@ void WriteSettingLines() {
 // Puts the complete new file in place of setup.cfg: the old one is renamed
 // aside first and deleted only once the new one has its name, and comes back
 // when the new one cannot take it.
-bool ReplaceSettingsFile(Text newFile) {
-    Asciiz target;
-    MakeAsciiz(SettingsFileName, target);
-    dos::SearchRecord found;
-    if (dos::FindFirst(target.Chars, dos::AttrReadOnly | dos::AttrArchive, found) != dos::ErrorNone)
-        return RenameFile(newFile, SettingsFileName);
+bool ReplaceSettingsFile(Text newFile, bool exists) {
+    if (!exists) return RenameFile(newFile, SettingsFileName);
     LineString aside;
     aside.Clear();
     MakeTempName(Text("."), aside);
@@ -177,8 +173,13 @@ void WriteSettings() {
     LineString newFile;
     newFile.Clear();
     MakeTempName(Text("."), newFile);
+    // A read-only setup.cfg cannot be created anew, so it is not replaced.
+    Asciiz target;
+    MakeAsciiz(SettingsFileName, target);
+    dos::SearchRecord found;
+    bool exists = dos::FindFirst(target.Chars, dos::AttrReadOnly | dos::AttrArchive, found) == dos::ErrorNone;
     bool created = false;
-    if (!newFile.Empty()) {
+    if (!newFile.Empty() && !(exists && (found.Attribute & dos::AttrReadOnly))) {
         AssignText(SettingsFile, newFile);
         RewriteText(SettingsFile);
         created = TakeTextError(SettingsFile) == 0;
@@ -193,7 +194,7 @@ void WriteSettings() {
     bool written = TakeTextError(SettingsFile) == 0;
     CloseText(SettingsFile);
     if (TakeTextError(SettingsFile)) written = false;
-    if (!written || !ReplaceSettingsFile(newFile)) {
+    if (!written || !ReplaceSettingsFile(newFile, exists)) {
         RemoveFile(newFile);
         WriteLineEnd(MessageFile);
         ShowMessage(MessageWriteError, SettingsFileName);

@@ -160,6 +160,15 @@ TEST_F(SettingsTest, SecondSaveReplacesTheFirstWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+TEST_F(SettingsTest, ReadOnlySettingsFileIsNotReplaced) {
+    support::WriteFile("setup.cfg", "1\r\nkept\r\n");
+    fs::permissions("setup.cfg", fs::perms::owner_read | fs::perms::group_read);
+    FillStoredFields("");
+    WriteSettings();
+    EXPECT_EQ(support::ReadFile("setup.cfg"), "1\r\nkept\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
 TEST(SettingText, EachSelectorNamesItsSetting) {
     SetupSettings = SetupSettingsRecord{};
     SetupSettings.UserFlag = true;
