@@ -62,9 +62,12 @@ std::string InterpreterPath() {
     return !self.empty() && access(beside.c_str(), X_OK) == 0 ? beside : OwnImage;
 }
 
-// Before the tool's own start: an image started under the interpreter's name
-// is the interpreter and nothing else.
-__attribute__((constructor)) void RunAsInterpreter(int argc, char** argv, char**) {
+// Before the tool's own start, and before the checks the backend makes for a
+// tool (of its arguments, PC_DATE) and the handlers it installs: an image
+// started under the interpreter's name is the interpreter and nothing else,
+// as the program `command` is.
+constexpr int BeforeEveryOtherStart = 101;
+__attribute__((constructor(BeforeEveryOtherStart))) void RunAsInterpreter(int argc, char** argv, char**) {
     if (argc > 0 && argv && argv[0] && std::strcmp(argv[0], InterpreterMode) == 0)
         std::exit(RunInterpreter(argc, argv));
 }
