@@ -53,13 +53,17 @@ int harness::Run(void (*body)(void*), void* context) {
     if (setjmp(end) != 0) {
         running = false;
         // As a new process would: all memory free, the output texts open.
-        heap::ForgetEveryBlock();
-        StartAsATool();
+        Fresh();
         return exitCode;
     }
     body(context);
     running = false;
     return NoExit;
+}
+
+void harness::Fresh() {
+    heap::ForgetEveryBlock();
+    StartAsATool();
 }
 
 bool harness::HeapIsEmpty() { return heap::LargestFree() == emptyHeap; }

@@ -21,6 +21,10 @@ void Start();
 constexpr int NoExit = -1;
 int Run(void (*body)(void* context), void* context);
 
+// As a new process starts: the heap emptied, the console and the frame
+// started again. For targets whose program keeps heap blocks to its end.
+void Fresh();
+
 // True when the heap has as much free as after Start (nothing lost by the run).
 bool HeapIsEmpty();
 

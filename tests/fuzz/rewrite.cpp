@@ -1,0 +1,148 @@
+// Fuzz target: prettify's run over a source on the memory disk - the word
+// list beside the program and an INCLUDE file loaded, the source rewritten
+// to a named output (or in place), through a temporary file that then takes
+// the output's place. Input, split at NUL bytes: the mode ('o' a new output,
+// 'r' replacing an old output, 'i' in place, 'f' a disk that fills up while
+// the output is written; then the disk limit's digit), prettify's options,
+// the word list, the INCLUDE file (INC.TXT) and the source. A finished run
+// must give an output of the source's length that differs from it only by
+// case; every run must leave the source and any old output whole unless it
+// finished, and no temporary file but the partial output a write failure
+// keeps.
+#include <stddef.h>
+#include <stdint.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cmdline/options.h"
+#include "cmdline/parser.h"
+#include "frame/text.h"
+#include "pc/psp.h"
+#include "prettify/rewrite.h"
+#include "prettify/wordlists.h"
+#include "support/check.h"
+#include "support/harness.h"
+#include "support/memorydisk.h"
+
+namespace {
+
+const OptionSpec PrettifyOptions[] = {
+    OptionRow("HELP", "", '?', 0),
+    OptionRow("INCLUDE", "", 'I', OptionRepeatable | OptionTakesValue),
+    OptionRow("KEYWORDS", "U", 'K', OptionTakesValue),
+    OptionRow("KEYWORDS", "L", 'K', OptionTakesValue),
+    OptionRow("KEYWORDS", "C", 'K', OptionTakesValue),
+    OptionRow("ROUTINES", "U", 'R', OptionTakesValue),
+    OptionRow("ROUTINES", "L", 'R', OptionTakesValue),
+    OptionRow("ROUTINES", "C", 'R', OptionTakesValue),
+};
+
+const std::string Source = "C:\\SRC\\IN.PAS";
+const std::string Output = "C:\\SRC\\OUT.PAS";
+const std::string OldOutput = "old output\r\n";
+
+struct Run {
+    uint8_t Tail[128];
+    ArgumentNode Arguments[2];
+    bool Finished;  // RewriteFile returned
+};
+
+// What prettify's main program does after its start.
+void Prettify(void* context) {
+    Run& run = *static_cast<Run*>(context);
+    if (ParseOptionsInTail(run.Tail, PrettifyOptions, sizeof PrettifyOptions) != 0) return;
+    ChooseCaseStyles();
+    Words.Init(sizeof(void*));
+    if (!LoadWordLists()) return;
+    RewriteFile(&run.Arguments[0]);
+    run.Finished = true;
+}
+
+std::string ListPath() {
+    char own[256];
+    uint16_t length = psp::ProgramPath(own, sizeof own);
+    std::string path(own, length);
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && dot > path.rfind('\\')) path.erase(dot);
+    return path + ".ini";
+}
+
+bool SameButCase(char a, char b) {
+    if (a == b) return true;
+    auto ascii = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return ascii(a) == ascii(b) || UpCaseChar(a) == UpCaseChar(b);
+}
+
+std::string Content(const std::string& path) {
+    std::string content;
+    return memorydisk::Get(path, content) ? content : "<gone>";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    harness::Start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0 && parts.size() < 5)
+            parts.emplace_back();
+        else
+            parts.back() += static_cast<char>(data[i]);
+    }
+    parts.resize(5);
+    const std::string& control = parts[0];
+    char mode = control.empty() ? 'o' : control[0];
+    size_t limit = control.size() > 1 ? static_cast<size_t>(static_cast<uint8_t>(control[1])) * 64 : 0;
+    const std::string& options = parts[1];
+    const std::string& source = parts[4];
+
+    // The words of one run live until its end: every input starts afresh.
+    harness::Fresh();
+    memorydisk::Clear();
+    memorydisk::Put(ListPath(), parts[2]);
+    memorydisk::Put("C:\\SRC\\INC.TXT", parts[3]);
+    memorydisk::Put(Source, source);
+    bool inPlace = mode == 'i';
+    bool oldOutput = mode == 'r' || mode == 'f';
+    if (oldOutput) memorydisk::Put(Output, OldOutput);
+    std::vector<std::string> before = memorydisk::Paths();
+    if (mode == 'f') memorydisk::LimitSize(parts[2].size() + parts[3].size() + source.size() + OldOutput.size() + limit);
+
+    Run run = {};
+    run.Tail[0] = static_cast<uint8_t>(options.size() < 126 ? options.size() : 126);
+    for (unsigned i = 0; i < run.Tail[0]; ++i) run.Tail[i + 1] = static_cast<uint8_t>(options[i]);
+    run.Tail[run.Tail[0] + 1] = '\r';
+    const std::string& target = inPlace ? Source : Output;
+    CopyString(run.Arguments[0].Text, Text(Source.data(), static_cast<uint8_t>(Source.size())));
+    CopyString(run.Arguments[1].Text, Text(target.data(), static_cast<uint8_t>(target.size())));
+    run.Arguments[0].Next = &run.Arguments[1];
+
+    int end = harness::Run(Prettify, &run);
+    std::vector<std::string> after = memorydisk::Paths();
+    if (run.Finished) {
+        std::string result = Content(target);
+        Require(memorydisk::OpenHandles() == 0, "a file was left open");
+        Require(after.size() == before.size() + (oldOutput || inPlace ? 0 : 1), "a temporary file was left");
+        Require(result.size() == source.size(), "the output's length differs from the source's");
+        for (size_t i = 0; i < source.size(); ++i)
+            Require(SameButCase(source[i], result[i]), "the output differs by more than case at " + std::to_string(i));
+        if (!inPlace) Require(Content(Source) == source, "the source changed");
+        return 0;
+    }
+    // Anything short of a finished rewrite keeps the user's files whole.
+    Require(end == harness::NoExit || end == 1 || end == 3 || end == 4, "an end with code " + std::to_string(end));
+    Require(Content(Source) == source, "the source was changed or lost");
+    if (oldOutput) Require(Content(Output) == OldOutput, "the old output was changed or lost");
+    // Only a write failure keeps a file of its own: the partial output.
+    std::set<std::string> known(before.begin(), before.end());
+    unsigned extra = 0;
+    for (const auto& path : after) extra += known.count(path) == 0;
+    Require(extra <= (end == 4 ? 1u : 0u), "a temporary file was left (exit " + std::to_string(end) + ")");
+    return 0;
+}
