@@ -91,7 +91,13 @@ uint16_t BlockUsed;
 char StreamBuffer[BlockSize];
 String<PathCapacity(79)> OutputName;
 
+// The temporary output while it is written: an end of the run before it
+// has taken the output's place (a break) deletes it, but the partial result
+// of a failed write and a result that could not be put in place are kept.
+LineString PendingTemporary;
+
 [[noreturn]] void WriteFailed() {
+    ExitCleanup = nullptr;
     WriteLineEnd(MessageFile);
     ShowMessage(MessageWriteError, OutputName);
     ExitProgram(4);
@@ -224,6 +230,12 @@ uint16_t DeleteNamed(Text name) {
     return dos::DeleteFile(path.Chars);
 }
 
+void RemoveTemporaryOutput() {
+    CloseText(OutputFile);
+    TakeTextError(OutputFile);
+    DeleteNamed(PendingTemporary);
+}
+
 uint16_t RenameNamed(Text from, Text to) {
     Asciiz source, target;
     MakeAsciiz(from, source);
@@ -354,6 +366,8 @@ void RewriteFile(const ArgumentNode* argument) {
             ShowMessage(MessageCannotCreateTemp, directory);
             ExitProgram(4);
         }
+        CopyString(PendingTemporary, temporary);
+        ExitCleanup = RemoveTemporaryOutput;
     } else {
         CopyString(output, Text("<stdout>"));
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
@@ -387,6 +401,7 @@ void RewriteFile(const ArgumentNode* argument) {
     if (TakeTextError(OutputFile) != 0) WriteFailed();
     if (list != nullptr) FreeFileEntry(list);
 
+    ExitCleanup = nullptr;
     if (named && !ReplaceOutput(temporary, output, directory)) {
         ShowMessage(MessageCannotReplace, output);
         ExitProgram(4);
