@@ -5,22 +5,11 @@
 #include "cmdline/parser.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
+#include "prettify/options.h"
 #include "prettify/rewrite.h"
 #include "prettify/wordlists.h"
 
 namespace {
-
-constexpr OptionSpec PrettifyOptions[] = {
-    OptionRow("HELP", "", '?', 0),
-    OptionRow("INCLUDE", "", 'I', OptionRepeatable | OptionTakesValue),
-    OptionRow("KEYWORDS", "U", 'K', OptionTakesValue),
-    OptionRow("KEYWORDS", "L", 'K', OptionTakesValue),
-    OptionRow("KEYWORDS", "C", 'K', OptionTakesValue),
-    OptionRow("ROUTINES", "U", 'R', OptionTakesValue),
-    OptionRow("ROUTINES", "L", 'R', OptionTakesValue),
-    OptionRow("ROUTINES", "C", 'R', OptionTakesValue),
-};
-static_assert(sizeof PrettifyOptions == 256, "prettify's table has eight rows");
 
 // Without arguments prettify is a filter from standard input to standard
 // output.

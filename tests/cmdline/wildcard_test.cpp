@@ -10,6 +10,7 @@
 #include "cmdline/wildcard.h"
 #include "frame/text.h"
 #include "support/text.h"
+#include "support/wildcard_reference.h"
 
 using support::T;
 
@@ -121,53 +122,6 @@ TEST(WildcardTest, PatternsOfManyStars) {
     EXPECT_TRUE(MatchWildcard(T(name), T(almost)));
 }
 
-// The matcher as a recursive walk, one call per star, step by step as the
-// matching rules read, with a set held as 256 marks: the matcher without
-// recursion must give the same answer for every name and pattern.
-bool Reference(const std::string& name, size_t i, const std::string& pattern, size_t j) {
-    auto fold = [](char c) { return static_cast<uint8_t>(UpCaseChar(c)); };
-    while (j < pattern.size()) {
-        char p = pattern[j];
-        if (p == '*') {
-            if (j + 1 == pattern.size()) return true;
-            if (i >= name.size()) return Reference(name, i, pattern, j + 1);
-            for (size_t from = i; from < name.size(); ++from)
-                if (Reference(name, from, pattern, j + 1)) return true;
-            return false;
-        }
-        if (i >= name.size()) return false;
-        uint8_t c = fold(name[i]);
-        if (p == '?') {
-        } else if (p == '[') {
-            size_t close = pattern.find(']', j + 1);
-            size_t end = close == std::string::npos ? pattern.size() : close;
-            bool marks[256] = {};
-            size_t k = j + 1;
-            bool negated = k < end && pattern[k] == '-';
-            if (negated) ++k;
-            while (k < end) {
-                uint8_t low = fold(pattern[k]);
-                if (k + 1 < end && pattern[k + 1] == '-') {
-                    uint8_t high = k + 2 < end ? fold(pattern[k + 2]) : 255;
-                    if (low > high) std::swap(low, high);
-                    for (unsigned m = low; m <= high; ++m) marks[m] = true;
-                    k += 3;
-                } else {
-                    marks[low] = true;
-                    ++k;
-                }
-            }
-            if (marks[c] == negated) return false;
-            j = end;
-        } else if (c != fold(p)) {
-            return false;
-        }
-        ++i;
-        ++j;
-    }
-    return i >= name.size();
-}
-
 TEST(WildcardTest, SameAnswersAsTheWalkWithOneCallPerStar) {
     std::mt19937 random(7);
     const std::string patternChars = "AB.ab*?[]-\x82\x90";
@@ -176,7 +130,7 @@ TEST(WildcardTest, SameAnswersAsTheWalkWithOneCallPerStar) {
         std::string name, pattern;
         for (int n = random() % 7; n > 0; --n) name += nameChars[random() % nameChars.size()];
         for (int n = random() % 8; n > 0; --n) pattern += patternChars[random() % patternChars.size()];
-        bool expected = !pattern.empty() && Reference(name, 0, pattern, 0);
+        bool expected = support::ReferenceMatcher(name, pattern).Matches();
         ASSERT_EQ(MatchWildcard(T(name), T(pattern)), expected) << "name \"" << name << "\" pattern \"" << pattern << "\"";
     }
 }

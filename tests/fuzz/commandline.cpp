@@ -43,26 +43,10 @@ void ParseTail(void* context) {
     parse.Code = ParseOptionsInTail(parse.Tail, Table, sizeof Table);
 }
 
-std::vector<std::string> Split(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0 && parts.size() < 5)
-            parts.emplace_back();
-        else
-            parts.back() += static_cast<char>(data[i]);
-    }
-    return parts;
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    harness::Start();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts = Split(data, size);
+    std::vector<std::string> parts = harness::Parts(data, size, 5);
     memorydisk::Clear();
     for (size_t i = 1; i < parts.size(); ++i) memorydisk::Put(std::to_string(i), parts[i]);
     std::vector<std::string> before = memorydisk::Paths();

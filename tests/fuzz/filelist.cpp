@@ -43,39 +43,6 @@ void Build(void* context) {
     listing.List = BuildFileList(listing.Path, listing.Mask, nullptr, listing.Literal, listing.SortKey);
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
-
-// The path with "." and empty steps dropped and ".." steps taken back, upper
-// case, as the memory disk finds it.
-std::string Normal(std::string path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    std::vector<std::string> steps;
-    std::string step, root;
-    size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
-    if (start < path.size() && path[start] == '\\') ++start;
-    root = path.substr(0, start);
-    for (size_t i = start; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '\\') {
-            step += path[i];
-            continue;
-        }
-        if (step == "..") {
-            if (!steps.empty()) steps.pop_back();
-        } else if (step != "." && !step.empty()) {
-            steps.push_back(step);
-        }
-        step.clear();
-    }
-    std::string normal = root;
-    for (size_t i = 0; i < steps.size(); ++i) normal += (i ? "\\" : "") + steps[i];
-    return Upper(normal);
-}
-
 // A tree's paths name files: drive and root allowed, no empty step and
 // none that is "." or "..".
 bool NamesAFile(const std::string& path) {
@@ -104,21 +71,9 @@ std::string LastComponent(const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    harness::Start();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0)
-            parts.emplace_back();
-        else
-            parts.back() += static_cast<char>(data[i]);
-    }
-    if (parts.size() > 40) parts.resize(40);
-    if (parts.size() < 2 || parts[0].size() < 3) return 0;
+    std::vector<std::string> parts = harness::Parts(data, size, 40);
+    if (parts[0].size() < 3) return 0;
     memorydisk::Clear();
     std::set<std::string> files, directories;
     for (size_t i = 2; i < parts.size(); ++i) {
@@ -129,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (c == '/') c = '\\';
         if (!NamesAFile(path)) continue;
         memorydisk::Put(path, std::string(i, 'x'), readOnly);
-        files.insert(Upper(path));
+        files.insert(memorydisk::Normalized(path));
         for (size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1))
-            directories.insert(Upper(path.substr(0, slash)));
+            directories.insert(memorydisk::Normalized(path.substr(0, slash)));
     }
 
     Listing listing = {};
@@ -161,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(listed.insert(full).second, full + " listed twice");
         if (name == "." || name == "..") continue;
         bool isDirectory = (entry->Found.Attr & 0x10) != 0;
-        std::string normal = Normal(full);
+        std::string normal = memorydisk::Normalized(full);
         Require(isDirectory ? directories.count(normal) != 0 : files.count(normal) != 0,
                 full + " is not in the tree");
         Require(MatchWildcard(entry->Found.Name, Text(component.data(), static_cast<uint8_t>(component.size()))),

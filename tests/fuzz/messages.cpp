@@ -47,20 +47,8 @@ bool HasCarriageReturn(Text text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    harness::Start();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0 && parts.size() < 6)
-            parts.emplace_back();
-        else
-            parts.back() += static_cast<char>(data[i]);
-    }
-    parts.resize(6);
+    std::vector<std::string> parts = harness::Parts(data, size, 6);
     const std::string& header = parts[0];
     unsigned long number = strtoul(header.c_str(), nullptr, 10);
     size_t comma = header.find(',');

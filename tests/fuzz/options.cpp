@@ -46,11 +46,6 @@ bool PossibleCode(uint8_t code) { return code <= 15 || (code >= '?' && code <= '
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    harness::Start();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* end = data + size;
     memorydisk::Clear();

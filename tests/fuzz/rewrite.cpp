@@ -20,6 +20,7 @@
 #include "cmdline/parser.h"
 #include "frame/text.h"
 #include "pc/psp.h"
+#include "prettify/options.h"
 #include "prettify/rewrite.h"
 #include "prettify/wordlists.h"
 #include "support/check.h"
@@ -27,17 +28,6 @@
 #include "support/memorydisk.h"
 
 namespace {
-
-const OptionSpec PrettifyOptions[] = {
-    OptionRow("HELP", "", '?', 0),
-    OptionRow("INCLUDE", "", 'I', OptionRepeatable | OptionTakesValue),
-    OptionRow("KEYWORDS", "U", 'K', OptionTakesValue),
-    OptionRow("KEYWORDS", "L", 'K', OptionTakesValue),
-    OptionRow("KEYWORDS", "C", 'K', OptionTakesValue),
-    OptionRow("ROUTINES", "U", 'R', OptionTakesValue),
-    OptionRow("ROUTINES", "L", 'R', OptionTakesValue),
-    OptionRow("ROUTINES", "C", 'R', OptionTakesValue),
-};
 
 const std::string Source = "C:\\SRC\\IN.PAS";
 const std::string Output = "C:\\SRC\\OUT.PAS";
@@ -82,20 +72,8 @@ std::string Content(const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    harness::Start();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0 && parts.size() < 5)
-            parts.emplace_back();
-        else
-            parts.back() += static_cast<char>(data[i]);
-    }
-    parts.resize(5);
+    std::vector<std::string> parts = harness::Parts(data, size, 5);
     const std::string& control = parts[0];
     char mode = control.empty() ? 'o' : control[0];
     size_t limit = control.size() > 1 ? static_cast<size_t>(static_cast<uint8_t>(control[1])) * 64 : 0;

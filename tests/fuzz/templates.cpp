@@ -56,20 +56,8 @@ std::string Content(const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    harness::Start();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0)
-            parts.emplace_back();
-        else
-            parts.back() += static_cast<char>(data[i]);
-    }
-    parts.resize(16);
+    std::vector<std::string> parts = harness::Parts(data, size, 16);
     char mode = parts[0].empty() ? 'n' : parts[0][0];
     size_t limit = parts[0].size() > 1 ? static_cast<uint8_t>(parts[0][1]) * 4u : 0;
     const std::string& text = parts[1];
@@ -81,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             SetupSettings.ManualCommand, SetupSettings.SearchTool, SetupSettings.IncludeDir,
                             SetupSettings.Pager};
     for (size_t i = 0; i < 13; ++i) {
-        const std::string& value = parts[2 + i < parts.size() ? 2 + i : 0];
+        const std::string& value = parts[2 + i];
         CopyString(settings[i], Text(value.data(), static_cast<uint8_t>(value.size() < 255 ? value.size() : 255)));
     }
     SetupSettings.UserFlag = parts[15].size() % 2 == 1;

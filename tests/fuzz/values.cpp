@@ -77,11 +77,6 @@ uint16_t ReadBack(bool (*parser)(Text, uint16_t&, uint16_t&), const std::string&
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    harness::Start();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     SetCountry(data[0]);

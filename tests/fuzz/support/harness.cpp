@@ -48,6 +48,18 @@ void harness::Start() {
     StartAsATool();
 }
 
+std::vector<std::string> harness::Parts(const uint8_t* data, size_t size, size_t count) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0)
+            parts.emplace_back();
+        else
+            parts.back() += static_cast<char>(data[i]);
+    }
+    parts.resize(count);
+    return parts;
+}
+
 int harness::Run(void (*body)(void*), void* context) {
     running = true;
     if (setjmp(end) != 0) {
@@ -75,4 +87,9 @@ void dos::Terminate(uint8_t code) {
     }
     exitCode = code;
     longjmp(end, 1);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    harness::Start();
+    return 0;
 }

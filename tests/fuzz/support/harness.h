@@ -4,15 +4,22 @@
 // run, the command interpreter only answers as `echo` would.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 namespace harness {
 
-// Sets up once: no console on any standard handle, TEMP on the memory disk,
-// the console and the frame started as a tool starts them.
+// Sets up once, from libFuzzer's initialisation: no console on any standard
+// handle, TEMP on the memory disk, the console and the frame started as a
+// tool starts them.
 void Start();
+
+// The input's parts between NUL bytes: exactly `count` of them, the missing
+// ones empty and any beyond dropped.
+std::vector<std::string> Parts(const uint8_t* data, size_t size, size_t count);
 
 // Runs body(context) as a program part that may end through ExitProgram:
 // NoExit when it returned, else the exit code. The body must own nothing

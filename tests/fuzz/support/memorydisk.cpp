@@ -154,6 +154,29 @@ const std::string& memorydisk::Console() { return console; }
 
 void memorydisk::LimitSize(size_t bytes) { sizeLimit = bytes; }
 
+std::string memorydisk::Normalized(const std::string& path) {
+    std::string key = Key(path.c_str());
+    size_t rootLength = key.size() >= 2 && key[1] == ':' ? 2 : 0;
+    if (rootLength < key.size() && key[rootLength] == '\\') ++rootLength;
+    std::vector<std::string> steps;
+    std::string step;
+    for (size_t i = rootLength; i <= key.size(); ++i) {
+        if (i < key.size() && key[i] != '\\') {
+            step += key[i];
+            continue;
+        }
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (step != "." && !step.empty()) {
+            steps.push_back(step);
+        }
+        step.clear();
+    }
+    std::string normal = key.substr(0, rootLength);
+    for (size_t i = 0; i < steps.size(); ++i) normal += (i ? "\\" : "") + steps[i];
+    return normal;
+}
+
 uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
     std::string key = Key(path);
     auto found = files.find(key);
@@ -271,30 +294,6 @@ uint16_t dos::SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t
     return ErrorNone;
 }
 
-// The directory a search names, as the disk's paths spell it: "." steps
-// dropped, ".." steps taken back (never above the root).
-std::string SearchedDirectory(const std::string& directory) {
-    size_t rootLength = directory.size() >= 2 && directory[1] == ':' ? 2 : 0;
-    if (rootLength < directory.size() && directory[rootLength] == '\\') ++rootLength;
-    std::vector<std::string> steps;
-    std::string step;
-    for (size_t i = rootLength; i < directory.size(); ++i) {
-        if (directory[i] != '\\') {
-            step += directory[i];
-            continue;
-        }
-        if (step == "..") {
-            if (!steps.empty()) steps.pop_back();
-        } else if (step != "." && !step.empty()) {
-            steps.push_back(step);
-        }
-        step.clear();
-    }
-    std::string normal = directory.substr(0, rootLength);
-    for (const auto& kept : steps) normal += kept + "\\";
-    return normal;
-}
-
 // The entries of the pattern's directory whose names match, in name order:
 // the files there, the directories that some deeper path runs through, and
 // in a directory below the root "." and "..".
@@ -304,7 +303,8 @@ uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& r
     std::string named = split == std::string::npos ? "" : key.substr(0, split + 1);
     std::string namePattern = key.substr(named.size());
     if (namePattern == "*.*") namePattern = "*";
-    std::string directory = SearchedDirectory(named);
+    std::string directory = named.empty() ? named : memorydisk::Normalized(named);
+    if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
     std::map<std::string, SearchRecord> found;
     auto add = [&](const std::string& name, const std::string& spelled, uint8_t attribute, uint32_t size) {
         if (name.empty() || name.size() > 12 || !Matches(namePattern.c_str(), name.c_str())) return;

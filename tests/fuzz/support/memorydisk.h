@@ -23,6 +23,9 @@ std::vector<std::string> Paths();
 unsigned OpenHandles();
 // What was written to standard output and to standard error, in that order.
 const std::string& Console();
+// A path as the disk finds it: upper case, '/' as '\\', "." and empty steps
+// dropped, ".." steps taken back (never above the root).
+std::string Normalized(const std::string& path);
 // From now on a write that would take the disk's files past `bytes` in all
 // writes what fits and reports the rest unwritten, as a full disk does.
 void LimitSize(size_t bytes);
