@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages the suite is built and tested with, the ones
-# that are missing only.
+# that are missing only (DOSBox runs the DOS programs' tests).
 set -eu
 need=""
-for p in g++ cmake make libgtest-dev tmux libc-bin; do
+for p in g++ cmake make libgtest-dev tmux libc-bin dosbox; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

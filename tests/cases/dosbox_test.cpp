@@ -1,0 +1,115 @@
+// The table of end-to-end cases in DOSBox: every case in a directory of its
+// own on drive C:, the DOS programs and their databases in C:\, the helpers
+// in C:\T; all cases in one DOSBox session. Each case clears the screen,
+// sets the date and stuffs its keys, runs the tool with its redirections,
+// records the exit code and then saves the screen's text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "cases/dosbox.h"
+#include "cases/table.h"
+#include "support/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// DOS names have eight characters.
+std::string DosProgram(const std::string& tool) {
+    std::string name = tool.substr(0, 8);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name + ".EXE";
+}
+
+std::string CaseDirectory(size_t index) {
+    char name[16];
+    std::snprintf(name, sizeof name, "C%03zu", index);
+    return name;
+}
+
+std::vector<std::string> Rows(const std::string& text) {
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    std::string row;
+    while (std::getline(in, row)) {
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void CopyInto(const std::string& from, const std::string& to) {
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename());
+}
+
+TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
+    ASSERT_TRUE(dosbox::Available()) << "DOSBox is not installed (scripts/install-deps.sh installs it)";
+    std::vector<cases::Case> table = cases::SuiteCases();
+    ASSERT_FALSE(table.empty());
+
+    dosbox::Session session;
+    const std::string& c = session.Drive();
+    CopyInto(DOS_DIR, c);
+    fs::create_directories(c + "/T");
+    CopyInto(DOS_DIR "/helpers", c + "/T");
+
+    std::vector<size_t> run;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const cases::Case& k = table[i];
+        if (!k.DosSkip.empty()) continue;
+        run.push_back(i);
+        std::string dir = CaseDirectory(i);
+        fs::create_directories(c + "/" + dir);
+        for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);
+        session.Command("CD \\" + dir);
+        if (!k.Date.empty())
+            session.Command("C:\\T\\SETDATE " + k.Date.substr(0, 4) + " " + k.Date.substr(5, 2) + " " +
+                            k.Date.substr(8, 2));
+        if (!k.Keys.empty()) {
+            std::string stuff = "C:\\T\\STUFFKEY";
+            for (const std::string& key : k.Keys) {
+                unsigned code;
+                cases::BiosKey(key, code);
+                char word[8];
+                std::snprintf(word, sizeof word, " %04X", code);
+                stuff += word;
+            }
+            session.Command(stuff);
+        }
+        session.Command("CLS");
+        std::string line = "C:\\" + DosProgram(k.Tool);
+        for (const std::string& arg : k.Args) line += " " + arg;
+        if (k.HasInput) {
+            support::WriteFile(c + "/" + dir + "/IN.TXT", k.Input);
+            line += " <IN.TXT";
+        }
+        if (!k.Console) line += " >OUT.TXT";
+        session.Command(line);
+        session.RecordExitCode("RC.TXT");
+        session.Command("C:\\T\\SCREEN SCREEN.TXT");
+    }
+    session.Command("CD \\");
+
+    std::string log;
+    ASSERT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
+
+    for (size_t i : run) {
+        const cases::Case& k = table[i];
+        SCOPED_TRACE("tools.cases:" + std::to_string(k.Line) + ": " + k.Name);
+        std::string dir = c + "/" + CaseDirectory(i) + "/";
+        ASSERT_TRUE(support::FileExists(dir + "RC.TXT")) << "the case did not run";
+        EXPECT_EQ(std::stoi(support::ReadFile(dir + "RC.TXT")), k.Exit);
+        if (k.CheckOut) EXPECT_EQ(support::ReadFile(dir + "OUT.TXT"), k.Out);
+        if (k.CheckScreen) {
+            std::string shown;
+            EXPECT_TRUE(cases::ScreenMatches(k.Screen, Rows(support::ReadFile(dir + "SCREEN.TXT")), shown)) << shown;
+        }
+        for (const auto& [name, content] : k.FilesAfter) EXPECT_EQ(support::ReadFile(dir + name), content) << name;
+    }
+}
+
+}  // namespace

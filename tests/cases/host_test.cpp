@@ -1,0 +1,66 @@
+// The table of end-to-end cases on the host build: each case in a scratch
+// directory, the tool from the tools' directory, standard input through a
+// pipe, the messages on standard error (the screen when the case runs at
+// the console, in a terminal under tmux).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cases/table.h"
+#include "support/run.h"
+
+namespace {
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What the screen shows as the messages written to a redirected handle.
+std::string MessageText(const std::vector<std::string>& screen) {
+    std::string text;
+    for (const std::string& row : screen) text += row + "\r\n";
+    return text;
+}
+
+void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
+    std::string command = "cd " + ShellQuote(dir.Path()) + " && " + ShellQuote(support::ToolPath(c.Tool));
+    for (const std::string& arg : c.Args) command += " " + ShellQuote(arg);
+    std::vector<std::string> env = {"COUNTRY="};
+    if (!c.Date.empty()) env.push_back("PC_DATE=" + c.Date);
+    support::Terminal terminal(command, 80, 25, env);
+    for (const std::string& key : c.Keys) {
+        if (key.size() == 1)
+            terminal.Type(key);
+        else
+            terminal.SendKeys(key);
+    }
+    EXPECT_EQ(terminal.WaitExit(), c.Exit);
+    std::string shown;
+    EXPECT_TRUE(cases::ScreenMatches(c.Screen, terminal.Screen(), shown)) << shown;
+}
+
+TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
+    std::vector<cases::Case> table = cases::SuiteCases();
+    ASSERT_FALSE(table.empty());
+    for (const cases::Case& c : table) {
+        if (!c.HostSkip.empty()) continue;
+        SCOPED_TRACE("tools.cases:" + std::to_string(c.Line) + ": " + c.Name);
+        support::ScratchDir dir;
+        for (const auto& [name, content] : c.Files) support::WriteFile(dir / name, content);
+        if (c.Console) {
+            RunAtConsole(c, dir);
+        } else {
+            support::RunOptions options{.Unset = {"COUNTRY", "PC_DATE"}, .Cwd = dir.Path(), .Stdin = c.Input};
+            if (!c.Date.empty()) options.Env.push_back("PC_DATE=" + c.Date);
+            support::RunResult r = support::RunTool(c.Tool, c.Args, options);
+            EXPECT_EQ(r.ExitCode, c.Exit);
+            if (c.CheckOut) EXPECT_EQ(r.Out, c.Out);
+            if (c.CheckScreen) EXPECT_EQ(r.Err, MessageText(c.Screen));
+        }
+        for (const auto& [name, content] : c.FilesAfter) EXPECT_EQ(support::ReadFile(dir / name), content) << name;
+    }
+}
+
+}  // namespace

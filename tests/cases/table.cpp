@@ -1,0 +1,162 @@
+// Reading the table of end-to-end cases: blocks that start with "case",
+// one keyword and its value per line, C-style escapes in the values.
+#include "table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace cases {
+namespace {
+
+bool Unescape(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 's': out += ' '; break;
+        case '\\': out += '\\'; break;
+        case 'x':
+            if (i + 2 >= text.size()) return false;
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        size_t blank = line.find(' ');
+        std::string keyword = line.substr(0, blank);
+        std::string raw = blank == std::string::npos ? "" : line.substr(blank + 1);
+        std::string value;
+        auto fail = [&](const std::string& why) {
+            error = path + ":" + std::to_string(number) + ": " + why;
+            return false;
+        };
+        if (!Unescape(raw, value)) return fail("bad escape");
+        if (keyword == "case") {
+            cases.push_back(Case{});
+            cases.back().Name = value;
+            cases.back().Line = number;
+            continue;
+        }
+        if (cases.empty()) return fail("a value before the first case");
+        Case& c = cases.back();
+        if (keyword == "run") {
+            std::vector<std::string> words = Words(value);
+            if (words.empty()) return fail("run without a tool");
+            c.Tool = words[0];
+            c.Args.assign(words.begin() + 1, words.end());
+        } else if (keyword == "date") {
+            c.Date = value;
+        } else if (keyword == "file" || keyword == "file-after") {
+            // file NAME CONTENT
+            size_t split = raw.find(' ');
+            std::string content;
+            if (!Unescape(split == std::string::npos ? "" : raw.substr(split + 1), content)) return fail("bad escape");
+            (keyword == "file" ? c.Files : c.FilesAfter).emplace_back(raw.substr(0, split), content);
+        } else if (keyword == "in") {
+            c.HasInput = true;
+            c.Input = value;
+        } else if (keyword == "console") {
+            c.Console = true;
+        } else if (keyword == "keys") {
+            c.Keys = Words(value);
+            for (const std::string& key : c.Keys) {
+                unsigned code;
+                if (!BiosKey(key, code)) return fail("unknown key " + key);
+            }
+        } else if (keyword == "out") {
+            c.CheckOut = true;
+            c.Out = value;
+        } else if (keyword == "screen") {
+            c.CheckScreen = true;
+            c.Screen.push_back(value);
+        } else if (keyword == "exit") {
+            c.Exit = std::stoi(value);
+        } else if (keyword == "host-skip") {
+            c.HostSkip = value;
+        } else if (keyword == "dos-skip") {
+            c.DosSkip = value;
+        } else {
+            return fail("unknown keyword " + keyword);
+        }
+    }
+    for (const Case& c : cases)
+        if (c.Tool.empty()) {
+            error = path + ":" + std::to_string(c.Line) + ": case without run";
+            return false;
+        }
+    return true;
+}
+
+bool BiosKey(const std::string& key, unsigned& code) {
+    if (key == "Enter") code = 0x1C0D;
+    else if (key == "Escape") code = 0x011B;
+    else if (key == "Space") code = 0x3920;
+    else if (key.size() == 1) code = static_cast<unsigned char>(key[0]);
+    else return false;
+    return true;
+}
+
+}  // namespace cases
+
+namespace cases {
+
+std::vector<Case> SuiteCases() {
+    std::vector<Case> cases;
+    std::string error;
+    if (!ReadTable(SOURCE_DIR "/tests/cases/tools.cases", cases, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        cases.clear();
+    }
+    return cases;
+}
+
+bool ScreenMatches(const std::vector<std::string>& expected, const std::vector<std::string>& rows,
+                   std::string& shown) {
+    bool same = true;
+    shown.clear();
+    size_t count = std::max(expected.size(), rows.size());
+    for (size_t i = 0; i < count; ++i) {
+        std::string row = i < rows.size() ? rows[i] : "";
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        std::string want = i < expected.size() ? expected[i] : "";
+        if (row != want) same = false;
+        if (!row.empty() || i < expected.size()) shown += "|" + row + "|\n";
+    }
+    return same;
+}
+
+}  // namespace cases

@@ -1,0 +1,50 @@
+// The end-to-end cases of the tools, read from one table that the host
+// runner and the DOSBox runner both execute. See tools.cases for the form.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cases {
+
+struct Case {
+    std::string Name;
+    int Line = 0;                     // where the case starts in the table
+    std::string Tool;                 // the tool's name: countdown, keyspeed, prettify, setup
+    std::vector<std::string> Args;    // the command line's words
+    std::string Date;                 // YYYY-MM-DD, or empty for today
+    std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
+    bool HasInput = false;            // standard input redirected from this text
+    std::string Input;
+    bool Console = false;             // standard output on the screen rather than redirected
+    std::vector<std::string> Keys;    // keys typed ahead: Enter, Escape, Space or one character
+    bool CheckOut = false;            // the redirected standard output, byte for byte
+    std::string Out;
+    bool CheckScreen = false;         // the screen's rows (messages go there on DOS)
+    std::vector<std::string> Screen;
+    std::vector<std::pair<std::string, std::string>> FilesAfter;  // files as the run leaves them
+    int Exit = 0;
+    std::string HostSkip;             // why the host cannot run the case
+    std::string DosSkip;              // why DOSBox cannot run it
+};
+
+// All cases of the table; a malformed line fails the read with its number.
+bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& error);
+
+// The key's BIOS code (scan code high, character low).
+bool BiosKey(const std::string& key, unsigned& code);
+
+}  // namespace cases
+
+namespace cases {
+
+// The table of the suite's cases, from the source tree.
+std::vector<Case> SuiteCases();
+
+// Whether screen rows (trailing blanks cut) begin with the expected ones and
+// are blank after them; `shown` gets the rows for the failure message.
+bool ScreenMatches(const std::vector<std::string>& expected, const std::vector<std::string>& rows,
+                   std::string& shown);
+
+}  // namespace cases
