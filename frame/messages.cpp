@@ -150,10 +150,23 @@ void ShowFallback(uint16_t number, Text reason) {
 void SelectCommonSection() { CopyString(MessageSection, "(all)"); }
 void SelectOwnSection() { CopyString(MessageSection, ProgramName); }
 
-// Sets DatabasePath to the database for the country, searched along the list.
+// Finds the name along the list, or as the bare name in the current
+// directory; `directory` is the directory found, empty for the bare name.
+bool FindAlongList(Text name, Text directoryList, StringRef directory) {
+    SearchPathList(name, directoryList, directory);
+    if (directory.Length() != 0) return true;
+    Asciiz path;
+    MakeAsciiz(name, path);
+    dos::SearchRecord found;
+    return dos::FindFirst(path.Chars, dos::AttrReadOnly | dos::AttrArchive, found) == dos::ErrorNone;
+}
+
+// Sets DatabasePath to the database for the country, searched along the
+// list. A country without a database of its own reads tools.ini.
 void SearchDatabase(Text directoryList) {
     String<12> name;
     CopyString(name, "tools.ini");
+    LineString directory;
     if (CountryCode != 0) {
         String<5> digits;
         digits.Clear();
@@ -162,10 +175,14 @@ void SearchDatabase(Text directoryList) {
         extension.Clear();
         for (unsigned pad = digits.Length(); pad < 3; ++pad) AppendChar(extension, '0');
         AppendString(extension, digits);  // cut to the first three digits
-        ReplaceExtension(name, extension);
+        String<12> own;
+        CopyString(own, name);
+        ReplaceExtension(own, extension);
+        if (FindAlongList(own, directoryList, directory) || !FindAlongList(name, directoryList, directory))
+            CopyString(name, own);
+    } else {
+        SearchPathList(name, directoryList, directory);
     }
-    LineString directory;
-    SearchPathList(name, directoryList, directory);
     CopyString(DatabasePath, directory);
     AppendString(DatabasePath, name);
 }
@@ -222,7 +239,7 @@ void ShowMessage(uint16_t number, Text argument) {
     }
     LineString first;
     if (!OpenDatabase()) {
-        ShowFallback(number, " (error string not found in database file)");
+        ShowFallback(number, " (error string database file not found)");
         return;
     }
     if (!FindMessageLine(number, first)) {

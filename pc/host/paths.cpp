@@ -15,7 +15,7 @@ uint16_t HostPath(const char* dosPath, std::string& hostPath) {
         if (path[0] != 'C' && path[0] != 'c') return dos::ErrorInvalidDrive;
         path.erase(0, 2);
         // C: alone is the current directory of drive C:, which is the host's.
-        if (path.empty()) path = ".";
+        if (path.empty()) path.assign(1, '.');
     }
     for (char& c : path)
         if (c == '\\') c = '/';

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,8 +29,16 @@ uint8_t EntryOverride[JobFileTableSize];
 bool Overridden[JobFileTableSize];
 
 std::vector<std::string> HostArguments() {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read with the plain system calls: the C++ streams would bring their
+    // locale machinery into every tool.
+    std::string all;
+    int file = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (file >= 0) {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(file, chunk, sizeof chunk)) > 0) all.append(chunk, static_cast<size_t>(n));
+        close(file);
+    }
     std::vector<std::string> arguments;
     size_t start = 0;
     while (start < all.size()) {

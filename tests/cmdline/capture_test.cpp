@@ -59,7 +59,7 @@ protected:
     }
 
     static std::string Error(int number) {
-        return "parseprobe: Error " + std::to_string(number) + " (error string not found in database file)\r\n";
+        return "parseprobe: Error " + std::to_string(number) + " (error string database file not found)\r\n";
     }
 
     // The programs the tool started, as DOS's load-and-execute saw them.

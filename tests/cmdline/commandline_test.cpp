@@ -32,7 +32,7 @@ protected:
     }
 
     static std::string Message(int number) {
-        return "parseprobe: Error " + std::to_string(number) + " (error string not found in database file)\r\n";
+        return "parseprobe: Error " + std::to_string(number) + " (error string database file not found)\r\n";
     }
 
     support::ScratchDir scratch_;

@@ -180,8 +180,8 @@ TEST_F(FrameTest, NoDatabaseGivesTheFallbackLine) {
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out, "[]\r\n");
     EXPECT_EQ(r.Err,
-              "prettify: Error 2 (error string not found in database file)\r\n"
-              "prettify: Error 16 (error string not found in database file)\r\n");
+              "prettify: Error 2 (error string database file not found)\r\n"
+              "prettify: Error 16 (error string database file not found)\r\n");
 }
 
 TEST_F(FrameTest, DatabaseByCountry) {
@@ -196,6 +196,15 @@ TEST_F(FrameTest, DatabaseByCountry) {
     EXPECT_EQ(r.Out, "[russkij]\r\n");
     r = Show({"prettify", "t1"});
     EXPECT_EQ(r.Out, "[]\r\n");  // message 1 of tools.ini has continuation lines
+
+    // A country without a database of its own reads tools.ini, also when
+    // tools.ini lies further along the search list than the program.
+    fs::remove(bin + "/tools.ini");
+    fs::create_directories(scratch / "lib");
+    support::WriteFile(scratch / "lib/tools.ini", Database);
+    r = Show({"prettify", "state", "2,x"}, {.Env = {"COUNTRY=033", "PATH=" + scratch / "lib"}});
+    EXPECT_EQ(State(r.Out, "database"), DosPath(scratch / "lib") + "\\tools.ini");
+    EXPECT_EQ(r.Err, "prettify: Cannot open x\r\n\r\n");
 }
 
 TEST_F(FrameTest, RedirectedHandlesAreBufferedText) {

@@ -171,7 +171,7 @@ TEST_F(MessagesTest, FallbackLines) {
     EXPECT_EQ(Show(2, "x"), "prettify: Error 2 (error string database file not found)\r\n");
     EXPECT_EQ(Raw(2), "");
     CopyString(DatabasePath, T(DosPath(scratch / "missing.ini")));
-    EXPECT_EQ(Show(65535), "prettify: Error 65535 (error string not found in database file)\r\n");
+    EXPECT_EQ(Show(65535), "prettify: Error 65535 (error string database file not found)\r\n");
     EXPECT_EQ(Raw(2), "");
 }
 
@@ -216,7 +216,7 @@ TEST(LocateMessageDatabaseIn, NameByCountryAlongTheList) {
     } cases[] = {
         {0, b + "tools.ini"}, {49, b + "tools.049"}, {358, b + "tools.358"},
         {7, b + "tools.007"}, {1, b + "tools.001"},  {12345, b + "tools.123"},
-        {44, "tools.044"},  // found nowhere: the bare name
+        {44, b + "tools.ini"},  // no database of its own
     };
     uint16_t saved = CountryCode;
     for (const auto& c : cases) {
@@ -224,6 +224,10 @@ TEST(LocateMessageDatabaseIn, NameByCountryAlongTheList) {
         LocateMessageDatabaseIn(T(list));
         EXPECT_EQ(S(DatabasePath), c.path) << c.country;
     }
+    // Found nowhere: the bare name of the country's own file.
+    CountryCode = 44;
+    LocateMessageDatabaseIn(T(DosPath(scratch / "a")));
+    EXPECT_EQ(S(DatabasePath), "tools.044");
     CountryCode = 0;
     LocateMessageDatabaseIn("");
     EXPECT_EQ(S(DatabasePath), "tools.ini");

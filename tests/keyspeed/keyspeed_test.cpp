@@ -43,7 +43,7 @@ protected:
     }
 
     static std::string Message(int number) {
-        return "keyspeed: Error " + std::to_string(number) + " (error string not found in database file)";
+        return "keyspeed: Error " + std::to_string(number) + " (error string database file not found)";
     }
 
     support::ScratchDir scratch_;

@@ -20,7 +20,11 @@ extern char** environ;
 
 namespace support {
 
-std::string ToolPath(const std::string& name) { return std::string(TOOLS_BIN_DIR) + "/" + name; }
+std::string ToolPath(const std::string& name) {
+    std::string tool = std::string(TOOLS_BIN_DIR) + "/" + name;
+    if (access(tool.c_str(), X_OK) == 0) return tool;
+    return std::string(TEST_PROGRAMS_DIR) + "/" + name;
+}
 
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options) {

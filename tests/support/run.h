@@ -22,7 +22,9 @@ struct RunOptions {
     std::string Stdin;             // fed through a pipe
 };
 
-// The path of a built tool (or other program) in the tools' directory.
+// The path of a built tool in the product's directory, or else of a test
+// program in the test programs' directory (which holds the databases and the
+// command interpreter beside them, as the product's does).
 std::string ToolPath(const std::string& name);
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
