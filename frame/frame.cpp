@@ -105,6 +105,10 @@ bool HandleIsConsole(uint8_t handle) {
 
 void ExitProgram(uint16_t code) {
     Ending = true;
+    // DOS closes the handles when the program ends: handle 1 must be the
+    // program's own again, or its file would stay open and the console's
+    // count would drop.
+    EndLineEcho();
     if (FrameStage >= 3) {
         CloseText(OutputFile);
         CloseText(MessageFile);

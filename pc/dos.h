@@ -21,6 +21,7 @@ enum : uint16_t {
     ErrorAccessDenied = 5,
     ErrorInvalidHandle = 6,
     ErrorNotEnoughMemory = 8,
+    ErrorBadFormat = 11,
     ErrorInvalidAccess = 12,
     ErrorInvalidDrive = 15,
     ErrorNoMoreFiles = 18,

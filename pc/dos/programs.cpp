@@ -22,9 +22,17 @@ static_assert(sizeof(ExecParameters) == 14, "the parameter block of function 4Bh
 
 enum : uint16_t { FirstControlBlockAt = 0x5C, SecondControlBlockAt = 0x6C };
 
+// The child's prefix holds the tail in 128 bytes: the length byte, the
+// characters and the carriage return.
+constexpr uint8_t LongestTail = 126;
+
 }  // namespace
 
 uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
+    // DOS would copy the tail past the prefix's end, or the child would read
+    // it cut short and run another command: refused like a program that is
+    // not a program.
+    if (commandTail[0] > LongestTail) return ErrorBadFormat;
     uint16_t data = DataSegment();
     ExecParameters parameters = {0, {Near(commandTail), data}, {FirstControlBlockAt, psp::Segment()},
                                  {SecondControlBlockAt, psp::Segment()}};
