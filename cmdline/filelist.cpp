@@ -1,0 +1,181 @@
+// The file list's walk: the root split off the path, one directory search per
+// level with the catch-all mask, each path component matched with
+// MatchWildcard, and at the last level the exclusion patterns and the filters
+// of the command line. Entries go to the front of the list as they are found.
+// Also the list's small helpers: freeing an entry, the extension of a name
+// and the collapsing of doubled backslashes.
+#include "cmdline/filelist.h"
+
+#include "cmdline/options.h"
+#include "cmdline/wildcard.h"
+#include "frame/memory.h"
+#include "frame/text.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
+
+namespace {
+
+typedef String<PathCapacity(127)> DirectoryString;
+
+uint16_t FirstCharPos(Text s, char c) {
+    for (unsigned i = 1; i <= s.Length; ++i)
+        if (s[i] == c) return static_cast<uint16_t>(i);
+    return 0;
+}
+
+Text Piece(Text s, unsigned from, unsigned length) {
+    return Text(s.Chars + from - 1, static_cast<uint8_t>(length));
+}
+
+// Equal letter for letter through CountryUpperTable, as the matcher compares.
+bool SameFolded(Text a, Text b) {
+    if (a.Length != b.Length) return false;
+    for (unsigned i = 1; i <= a.Length; ++i)
+        if (UpCaseChar(a[i]) != UpCaseChar(b[i])) return false;
+    return true;
+}
+
+unsigned AsciizLength(const char* chars) {
+    unsigned length = 0;
+    while (chars[length]) ++length;
+    return length;
+}
+
+// The record as the list keeps it. A size beyond the largest signed 32-bit
+// number (the host's files may be that large) is held as that number, so the
+// size filters and sorts still see the file as large.
+void KeepRecord(const dos::SearchRecord& record, FoundFile& found) {
+    found.Attr = record.Attribute;
+    found.Time = static_cast<uint32_t>(record.Time) | static_cast<uint32_t>(record.Date) << 16;
+    found.Size = record.Size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(record.Size);
+    unsigned length = AsciizLength(record.Name);
+    CopyString(found.Name, Text(record.Name, static_cast<uint8_t>(length > 255 ? 255 : length)));
+}
+
+// From `from` to `to` both included; a range whose ends are reversed runs
+// across the wrap (a time range across midnight).
+bool InRange(uint16_t value, uint16_t from, uint16_t to) {
+    if (from <= to) return value >= from && value <= to;
+    return value >= from || value <= to;
+}
+
+bool Excluded(Text name) {
+    for (const ArgumentNode* pattern = ExclusionList; pattern; pattern = pattern->Next)
+        if (MatchWildcard(name, pattern->Text)) return true;
+    return false;
+}
+
+// Whether a file found at the last level passes the exclusion patterns and
+// the filters; directories are never tested.
+bool PassesFilters(const FoundFile& found) {
+    if (Excluded(found.Name)) return false;
+    if (found.Size < FileFilter.SizeFrom || found.Size > FileFilter.SizeTo) return false;
+    if (!InRange(static_cast<uint16_t>(found.Time), FileFilter.TimeFrom, FileFilter.TimeTo)) return false;
+    if (!InRange(static_cast<uint16_t>(found.Time >> 16), FileFilter.DateFrom, FileFilter.DateTo)) return false;
+    if ((found.Attr & FileFilter.RequireAttributes) != FileFilter.RequireAttributes) return false;
+    return (found.Attr & FileFilter.RejectAttributes) == 0;
+}
+
+void TakeEntry(Text directory, const FoundFile& found, FileEntry*& list) {
+    FileEntry* entry = static_cast<FileEntry*>(heap::Allocate(sizeof(FileEntry)));
+    CopyString(entry->Path, directory);
+    entry->Found = found;
+    entry->Next = list;
+    list = entry;
+}
+
+// Appends the text when all of it fits; a path cut short would name another
+// directory, so a path that does not fit is not searched at all.
+bool AppendWhole(StringRef s, Text text) {
+    if (text.Length > s.Capacity - s.Length()) return false;
+    AppendString(s, text);
+    return true;
+}
+
+}  // namespace
+
+void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool literalDirectories, FileEntry*& list) {
+    DirectoryString here;
+    here.Clear();
+    if (!AppendWhole(here, directory)) return;
+
+    Text component = rest;
+    Text below;
+    bool lastLevel = true;
+    uint8_t searchMask = attributeMask;
+    if (literalDirectories) {
+        uint16_t slash = LastCharPos(rest, '\\');
+        if (!AppendWhole(here, Piece(rest, 1, slash))) return;
+        component = Piece(rest, slash + 1, rest.Length - slash);
+    } else if (uint16_t slash = FirstCharPos(rest, '\\')) {
+        component = Piece(rest, 1, slash - 1);
+        below = Piece(rest, slash + 1, rest.Length - slash);
+        lastLevel = false;
+        searchMask |= dos::AttrDirectory;
+    }
+
+    char pattern[DirectoryString::Capacity + sizeof "*.*"];
+    CopyBytes(pattern, here.Chars(), here.Length());
+    CopyBytes(pattern + here.Length(), "*.*", sizeof "*.*");
+
+    dos::SearchRecord record;
+    FoundFile found;
+    for (uint16_t error = dos::FindFirst(pattern, searchMask, record); error == dos::ErrorNone;
+         error = dos::FindNext(record)) {
+        KeepRecord(record, found);
+        if (!MatchWildcard(found.Name, component)) continue;
+        // . and .. (and the host's hidden names) only when the path names them.
+        if (found.Name[1] == '.' && !SameFolded(found.Name, component)) continue;
+        if (!lastLevel) {
+            // A file found here leads to a search that finds nothing.
+            uint8_t length = here.Length();
+            if (AppendWhole(here, found.Name) && AppendWhole(here, "\\"))
+                ScanDirectory(here, below, attributeMask, literalDirectories, list);
+            here.SetLength(length);
+            continue;
+        }
+        bool isDirectory = (found.Attr & dos::AttrDirectory) != 0;
+        if (attributeMask == dos::AttrDirectory && !isDirectory) continue;
+        if (isDirectory || PassesFilters(found)) TakeEntry(here, found, list);
+    }
+}
+
+FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
+                         uint8_t sortKey) {
+    if (path.Empty()) return start;
+    // The root: C:\, C:, \ or nothing.
+    unsigned rootLength = path.Length >= 2 && path[2] == ':' ? 3 : 1;
+    if (rootLength > path.Length || path[rootLength] != '\\') --rootLength;
+
+    FileEntry* list = start;
+    ScanDirectory(Piece(path, 1, rootLength), Piece(path, rootLength + 1, path.Length - rootLength), attributeMask,
+                  literalDirectories, list);
+    if (sortKey == SortReverse) return ReverseFileList(list);
+    if (sortKey >= 1 && sortKey <= 253) return SortFileList(sortKey, list);
+    return list;
+}
+
+FileEntry* FreeFileEntry(FileEntry* entry) {
+    FileEntry* next = entry->Next;
+    heap::Release(entry, sizeof(FileEntry));
+    return next;
+}
+
+String<3> FileExtension(Text name) {
+    String<3> extension;
+    extension.Clear();
+    unsigned i = name.Length;
+    while (i >= 1 && name[i] != '.' && name[i] != '\\') --i;
+    if (i == 0 || i == name.Length || name[i] == '\\') return extension;
+    CopyString(extension, Piece(name, i + 1, name.Length - i));
+    return extension;
+}
+
+void CollapseBackslashes(StringRef path) {
+    unsigned kept = 0;
+    for (unsigned i = 1; i <= path.Length(); ++i) {
+        if (path[i] == '\\' && kept > 0 && path[kept] == '\\') continue;
+        path[++kept] = path[i];
+    }
+    path.SetLength(kept);
+}

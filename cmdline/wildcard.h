@@ -1,0 +1,10 @@
+// Wildcard matching of file names: '?' and '*' in any position, character
+// sets in brackets with ranges and negation, and letters that match whatever
+// their case through CountryUpperTable.
+#pragma once
+
+#include "frame/strings.h"
+
+// True when the whole name matches the whole pattern. An empty pattern
+// matches nothing; dots are ordinary characters, so '*' runs across them.
+bool MatchWildcard(Text name, Text pattern);

@@ -1,0 +1,45 @@
+// Buffered character input: one character at a time from a named file or
+// standard input, read in blocks of 4096 bytes with one DOS read per block,
+// or typed lines through the ScreenDevice when no name is given and standard
+// input is the console. File input is raw: CR, LF and 1Ah are characters
+// like any other, and the input ends at the file's physical end. One input is
+// open at a time.
+#pragma once
+
+#include <stdint.h>
+
+#include "capacity.h"
+#include "frame/strings.h"
+
+const uint16_t InputBlockSize = 4096;
+
+// Characters come from the keyboard text rather than from a file.
+extern bool FromKeyboard;
+// The name given to OpenCharInput; empty for standard input.
+extern String<PathCapacity(80)> InputName;
+
+// Opens the named file, or standard input for the empty name. When it cannot
+// be opened, common message 16 names it and the program ends with code 3.
+void OpenCharInput(Text name);
+void CloseCharInput();
+
+// The current block, kept here so that ReadChar costs one comparison per
+// character; only ReadChar and the input's own module touch it.
+struct CharInputBlock {
+    uint16_t Next;  // index of the next character
+    uint16_t End;   // characters held; 0 while the keyboard is read
+    char Bytes[InputBlockSize];
+};
+extern CharInputBlock InputBlock;
+// Refills the block (or reads the keyboard) when it is used up.
+bool ReadCharSlow(char& c);
+
+// The next character; false at the end of the input. A block that cannot be
+// read shows common message 18 and ends the program with code 4.
+inline bool ReadChar(char& c) {
+    if (InputBlock.Next < InputBlock.End) {
+        c = InputBlock.Bytes[InputBlock.Next++];
+        return true;
+    }
+    return ReadCharSlow(c);
+}
