@@ -82,7 +82,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         }
         session.Command("CLS");
         std::string line = "C:\\" + DosProgram(k.Tool);
-        for (const std::string& arg : k.Args) line += " " + arg;
+        if (!k.CommandLine.empty()) line += " " + k.CommandLine;
         if (k.HasInput) {
             support::WriteFile(c + "/" + dir + "/IN.TXT", k.Input);
             line += " <IN.TXT";

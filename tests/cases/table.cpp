@@ -35,6 +35,28 @@ bool Unescape(const std::string& text, std::string& out) {
     return true;
 }
 
+// Words at blanks outside double quotes, the quotes removed.
+std::vector<std::string> ShellWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
@@ -74,10 +96,11 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         if (cases.empty()) return fail("a value before the first case");
         Case& c = cases.back();
         if (keyword == "run") {
-            std::vector<std::string> words = Words(value);
-            if (words.empty()) return fail("run without a tool");
-            c.Tool = words[0];
-            c.Args.assign(words.begin() + 1, words.end());
+            size_t end = value.find(' ');
+            c.Tool = value.substr(0, end);
+            if (c.Tool.empty()) return fail("run without a tool");
+            c.CommandLine = end == std::string::npos ? "" : value.substr(end + 1);
+            c.Args = ShellWords(c.CommandLine);
         } else if (keyword == "date") {
             c.Date = value;
         } else if (keyword == "file" || keyword == "file-after") {

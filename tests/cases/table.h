@@ -12,7 +12,8 @@ struct Case {
     std::string Name;
     int Line = 0;                     // where the case starts in the table
     std::string Tool;                 // the tool's name: countdown, keyspeed, prettify, setup
-    std::vector<std::string> Args;    // the command line's words
+    std::string CommandLine;          // as typed at DOS's prompt, after the tool's name
+    std::vector<std::string> Args;    // its words, double quotes removed, as a shell passes them
     std::string Date;                 // YYYY-MM-DD, or empty for today
     std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
     bool HasInput = false;            // standard input redirected from this text
