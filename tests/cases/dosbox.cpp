@@ -79,6 +79,7 @@ bool Session::Run(int seconds, std::string& log) {
           "[dosbox]\nmemsize=4\n"
           "[cpu]\ncycles=max\n"
           "[mixer]\nnosound=true\n"
+          "[midi]\nmpu401=none\nmididevice=none\n"
           "[speaker]\npcspeaker=false\n"
           "[autoexec]\nmount c \"" + drive_ + "\"\nc:\ncall RUN.BAT\nexit\n");
     std::string command = "cd '" + root_ + "' && HOME='" + root_ +

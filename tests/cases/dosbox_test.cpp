@@ -95,7 +95,9 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     session.Command("CD \\");
 
     std::string log;
-    ASSERT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
+    // After a hang the cases that ran are still checked: the first without
+    // its exit code is the one that hung.
+    EXPECT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
 
     for (size_t i : run) {
         const cases::Case& k = table[i];
