@@ -1,6 +1,6 @@
 // The table of end-to-end cases in DOSBox: every case in a directory of its
 // own on drive C:, the DOS programs and their databases in C:\, the helpers
-// in C:\T; all cases in one DOSBox session. Each case clears the screen,
+// in C:\T; all cases in one DOSBox session, those of country 49 last. Each case clears the screen,
 // sets the date and stuffs its keys, runs the tool with its redirections,
 // records the exit code and then saves the screen's text.
 #include <gtest/gtest.h>
@@ -57,11 +57,19 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     fs::create_directories(c + "/T");
     CopyInto(DOS_DIR "/helpers", c + "/T");
 
+    // The country program stays resident until DOSBox ends: the cases of
+    // country 1 run first.
     std::vector<size_t> run;
-    for (size_t i = 0; i < table.size(); ++i) {
+    for (int country : {1, 49})
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].DosSkip.empty() && table[i].Country == country) run.push_back(i);
+    bool germany = false;
+    for (size_t i : run) {
         const cases::Case& k = table[i];
-        if (!k.DosSkip.empty()) continue;
-        run.push_back(i);
+        if (k.Country == 49 && !germany) {
+            session.Command("C:\\T\\GERMANY");
+            germany = true;
+        }
         std::string dir = CaseDirectory(i);
         fs::create_directories(c + "/" + dir);
         for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);

@@ -27,7 +27,7 @@ std::string MessageText(const std::vector<std::string>& screen) {
 void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
     std::string command = "cd " + ShellQuote(dir.Path()) + " && " + ShellQuote(support::ToolPath(c.Tool));
     for (const std::string& arg : c.Args) command += " " + ShellQuote(arg);
-    std::vector<std::string> env = {"COUNTRY="};
+    std::vector<std::string> env = {c.Country == 1 ? "COUNTRY=" : "COUNTRY=0" + std::to_string(c.Country)};
     if (!c.Date.empty()) env.push_back("PC_DATE=" + c.Date);
     support::Terminal terminal(command, 80, 25, env);
     for (const std::string& key : c.Keys) {
@@ -54,6 +54,7 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
         } else {
             support::RunOptions options{.Unset = {"COUNTRY", "PC_DATE"}, .Cwd = dir.Path(), .Stdin = c.Input};
             if (!c.Date.empty()) options.Env.push_back("PC_DATE=" + c.Date);
+            if (c.Country != 1) options.Env.push_back("COUNTRY=0" + std::to_string(c.Country));
             support::RunResult r = support::RunTool(c.Tool, c.Args, options);
             EXPECT_EQ(r.ExitCode, c.Exit);
             if (c.CheckOut) EXPECT_EQ(r.Out, c.Out);

@@ -103,6 +103,9 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             c.Args = ShellWords(c.CommandLine);
         } else if (keyword == "date") {
             c.Date = value;
+        } else if (keyword == "country") {
+            c.Country = std::stoi(value);
+            if (c.Country != 1 && c.Country != 49) return fail("only countries 1 and 49 can be set");
         } else if (keyword == "file" || keyword == "file-after") {
             // file NAME CONTENT
             size_t split = raw.find(' ');

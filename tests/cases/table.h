@@ -15,6 +15,7 @@ struct Case {
     std::string CommandLine;          // as typed at DOS's prompt, after the tool's name
     std::vector<std::string> Args;    // its words, double quotes removed, as a shell passes them
     std::string Date;                 // YYYY-MM-DD, or empty for today
+    int Country = 1;                  // the DOS country code: 1 or 49
     std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
     bool HasInput = false;            // standard input redirected from this text
     std::string Input;
