@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/run.h"
 
@@ -15,18 +13,6 @@ namespace dosbox {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The exit code is found by halving the range with IF ERRORLEVEL (true when
 // the code is at least the number); labels keep to the 8 characters DOS reads.
@@ -50,20 +36,14 @@ void ExitCodeChain(std::string& batch, int low, int high) {
 bool Available() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
 
 Session::Session() {
-    char pattern[] = "/tmp/dosbox-run-XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = scratch_.Path();
     drive_ = root_ + "/c";
     fs::create_directories(drive_);
     std::string chain = "@ECHO OFF\r\n";
     ExitCodeChain(chain, 0, 255);
     chain += ":END\r\n";
-    Write(drive_ + "/RC.BAT", chain);
+    support::WriteFile(drive_ + "/RC.BAT", chain);
     batch_ = "@ECHO OFF\r\n";
-}
-
-Session::~Session() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 void Session::Command(const std::string& line) { batch_ += line + "\r\n"; }
@@ -71,10 +51,10 @@ void Session::Command(const std::string& line) { batch_ += line + "\r\n"; }
 void Session::RecordExitCode(const std::string& dosFile) { Command("CALL C:\\RC.BAT " + dosFile); }
 
 bool Session::Run(int seconds, std::string& log) {
-    Write(drive_ + "/RUN.BAT", batch_);
+    support::WriteFile(drive_ + "/RUN.BAT", batch_);
     // No sound, no window, the fastest emulated CPU; HOME points at the
     // session so that DOSBox keeps no configuration of the user's.
-    Write(root_ + "/dosbox.conf",
+    support::WriteFile(root_ + "/dosbox.conf",
           "[sdl]\nfullscreen=false\noutput=surface\n"
           "[dosbox]\nmemsize=4\n"
           "[cpu]\ncycles=max\n"
@@ -86,7 +66,7 @@ bool Session::Run(int seconds, std::string& log) {
                           "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " + std::to_string(seconds) +
                           " dosbox -noconsole -conf dosbox.conf </dev/null >dosbox.log 2>&1";
     int status = std::system(command.c_str());
-    log = Slurp(root_ + "/dosbox.log");
+    log = support::ReadFile(root_ + "/dosbox.log");
     return status == 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/run.h"
+
 namespace dosbox {
 
 // Whether DOSBox is installed.
@@ -15,7 +17,6 @@ bool Available();
 class Session {
 public:
     Session();
-    ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -31,6 +32,7 @@ public:
     bool Run(int seconds, std::string& log);
 
 private:
+    support::ScratchDir scratch_;
     std::string root_;
     std::string drive_;
     std::string batch_;
