@@ -87,10 +87,10 @@ uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
     AppendString(line, pendingCapture);
 
     if (RunProgram(CaptureShell, line) != dos::ErrorNone) {
-        // The interpreter never ran: without its output file the capture
-        // cannot be read, as when the interpreter fails to make it.
+        // An interpreter that cannot be started is a command that failed.
         RemoveFile(pendingCapture);
-        return 0;
+        pendingCapture.Clear();
+        return 11;
     }
     return dos::ChildExitCode() != 0 ? 11 : 0;
 }

@@ -16,7 +16,7 @@ void ForgetCaptureShell();
 // Returns 0, or the parse error it met: 11 when the command ended with a
 // status other than 0, whose output is still read. Nothing is run and
 // pendingCapture stays empty with 9 when no capture file could be made, and
-// with 11 when the command line would not reach the interpreter whole.
-// When the interpreter cannot be started its file is removed again, so that
-// opening it fails as for any capture whose output was never written.
+// with 11 when the command line would not reach the interpreter whole. An
+// interpreter that cannot be started is a failed command too: 11, with the
+// capture file removed and pendingCapture empty.
 uint8_t CaptureCommand(Text command, StringRef pendingCapture);

@@ -32,6 +32,15 @@ bool ReadRange(Text value, uint16_t& pos, ValueParser<T> parse, T& from, T& to, 
 
 }  // namespace
 
+bool IsFilterLetter(char letter) {
+    switch (letter) {
+    case 'A': case 'C': case 'D': case 'R': case 'S': case 'T': case 'X':
+        return true;
+    default:
+        return false;
+    }
+}
+
 uint8_t SetFileFilter(char letter, Text value) {
     uint16_t pos = 1;
     bool read;

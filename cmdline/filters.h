@@ -6,6 +6,9 @@
 
 #include "frame/strings.h"
 
+// The letters of the filters (upper case): A, C, D, R, S, T and X.
+bool IsFilterLetter(char letter);
+
 // The filter of that letter (upper case) from its value, which ends in an
 // added blank. Returns 0, 12 for a letter that is no such filter, or 14 for a
 // value that does not parse or has characters left over.

@@ -142,8 +142,12 @@ void ReadSwitchGroup() {
     }
 }
 
+// A response file names no other, nor a capture: not even in its last token,
+// which is read when the file itself is finished already.
+bool InResponseFile() { return ResponseOpen || TokenFromResponseFile; }
+
 void OpenResponseFile() {
-    if (ResponseOpen) {
+    if (InResponseFile()) {
         ErrorCode = 8;
         RefuseCapture();
         return;
@@ -163,6 +167,13 @@ void OpenResponseFile() {
 // :Lvalue or :L value.
 void ReadFilter() {
     char letter = UpperLetter(Token[1]);
+    bool inResponseFile = InResponseFile();
+    // An unknown letter is refused before a value is read for it, so that the
+    // token after it stays what it is.
+    if (!IsFilterLetter(letter)) {
+        ErrorCode = 12;
+        return;
+    }
     String<FilterValueLength + 1> value;
     if (Token.Length() == 1) {
         if (!NextToken(PendingCapture, Token)) {
@@ -180,7 +191,8 @@ void ReadFilter() {
     // Every value parser stops at the blank.
     AppendChar(value, ' ');
     if (letter == 'C')
-        SetError(CaptureCommand(value, PendingCapture));
+        // Its output would be refused, so the command is not run at all.
+        SetError(inResponseFile ? 8 : CaptureCommand(value, PendingCapture));
     else
         SetError(SetFileFilter(letter, value));
 }
@@ -218,12 +230,24 @@ void ReadToken() {
     }
 }
 
+// A capture file still open, or made and not yet opened, when the run ends
+// (out of memory or a break while it is read) is deleted.
+void RemoveCaptureAtExit() {
+    if (ResponseOpen && DeleteAtEnd) FinishResponseFile();
+    if (PendingCapture.Length() != 0) {
+        Asciiz path;
+        MakeAsciiz(PendingCapture, path);
+        dos::DeleteFile(path.Chars);
+    }
+}
+
 void ResetParse(const uint8_t* tail, const OptionSpec* table, uint16_t tableBytes) {
     Table = table;
     TableBytes = tableBytes;
     ResetTokenizer();
     CommandTail = tail;
     PendingCapture.Clear();
+    ExitCleanup = RemoveCaptureAtExit;
     ForgetCaptureShell();
     ResetOptionResults();
     ErrorCode = 0;

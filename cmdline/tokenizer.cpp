@@ -13,6 +13,7 @@ TextFile ResponseFile;
 bool ResponseOpen;
 bool DeleteAtEnd;
 bool CaptureTokenPending;
+bool TokenFromResponseFile;
 uint8_t TokenKind;
 
 namespace {
@@ -134,6 +135,7 @@ void ResetTokenizer() {
     ResponseOpen = false;
     DeleteAtEnd = false;
     CaptureTokenPending = false;
+    TokenFromResponseFile = false;
     TokenKind = TokenPlain;
 }
 
@@ -152,9 +154,11 @@ bool NextToken(StringRef pendingCapture, StringRef token) {
         pendingCapture.Clear();
         TokenKind = TokenResponse;
         CaptureTokenPending = true;
+        TokenFromResponseFile = false;
         return true;
     }
     CaptureTokenPending = false;
+    TokenFromResponseFile = false;
     token.Clear();
     TokenKind = TokenPlain;
     QuoteState state = QuoteState::None;
@@ -163,6 +167,10 @@ bool NextToken(StringRef pendingCapture, StringRef token) {
     FinishResponseFileAtEnd(token, state);
     while (!finished && !ResponseFileFailed() && (ResponseOpen || TailPos <= CommandTail[0])) {
         bool fromResponseFile = ResponseOpen;
+        // The character that starts the token says where it comes from; a
+        // line end or blank skipped before it says nothing.
+        if (token.Length() == 0 && TokenKind == TokenPlain && state == QuoteState::None)
+            TokenFromResponseFile = fromResponseFile;
         char c = fromResponseFile ? ReadTextChar(ResponseFile)
                                   : static_cast<char>(CommandTail[TailPos++]);
         finished = TakeChar(c, fromResponseFile, token, state);

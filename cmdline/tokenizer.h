@@ -38,6 +38,10 @@ extern bool DeleteAtEnd;
 // otherwise (the file is refused or cannot be opened) just clears the mark.
 extern bool CaptureTokenPending;
 
+// True when the token NextToken returned last began in the response file, so
+// also for the file's last token, whose file is finished already.
+extern bool TokenFromResponseFile;
+
 // Kind of the token NextToken returned last.
 extern uint8_t TokenKind;
 

@@ -22,6 +22,7 @@ String<PathCapacity(8)> ProgramFileName;
 String<79> PagePrompt;
 
 dos::FarPointer SavedBreakVector;
+void (*ExitCleanup)();
 
 namespace {
 
@@ -109,6 +110,10 @@ void ExitProgram(uint16_t code) {
     // program's own again, or its file would stay open and the console's
     // count would drop.
     EndLineEcho();
+    if (void (*cleanup)() = ExitCleanup) {
+        ExitCleanup = nullptr;  // once, also when the cleanup itself ends the run
+        cleanup();
+    }
     if (FrameStage >= 3) {
         CloseText(OutputFile);
         CloseText(MessageFile);
@@ -139,13 +144,23 @@ heap::HookAnswer HeapErrorHandler(uint16_t size) {
         ShowMessage(OutOfMemoryNumber());
     } else {
         // The output files are not there yet: the console start has bound the
-        // runtime's standard output to the screen.
+        // runtime's standard output to the screen. When memory ran out even
+        // for the screen's buffers, that text is closed, and the report goes
+        // to the DOS handle of standard error instead, through the stream's
+        // own buffer, which takes no memory.
         LineString text;
         MessageText(OutOfMemoryNumber(), text);
+        bool onScreen = StandardOutput.Mode == TextMode::Output;
+        if (!onScreen) {
+            AssignText(StandardOutput, Text());
+            RewriteText(StandardOutput);
+            SetTextHandle(StandardOutput, 2);
+        }
         WriteText(StandardOutput, ProgramFileName);
         WriteText(StandardOutput, ": ");
         WriteText(StandardOutput, text);
         WriteLineEnd(StandardOutput);
+        if (!onScreen) CloseText(StandardOutput);
     }
     ExitProgram(1);
 }

@@ -40,6 +40,10 @@ void LoadCountryInfo();
 // Handle h (0 to 2) is the console: its job file table entry holds 1.
 bool HandleIsConsole(uint8_t handle);
 [[noreturn]] void ExitProgram(uint16_t code);
+// Run once by ExitProgram before anything else, for a file that must not
+// outlive the run whatever ends it (a capture's output being read); null
+// when there is none.
+extern void (*ExitCleanup)();
 
 // Ctrl-Break is recorded by the handler and acted on here, at safe points
 // (after the DOS and BIOS calls of the stream handlers and the writer, per

@@ -3,7 +3,7 @@
 # that are missing only (DOSBox runs the DOS programs' tests).
 set -eu
 need=""
-for p in g++ cmake make libgtest-dev tmux libc-bin dosbox; do
+for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils dosbox; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

@@ -1,11 +1,12 @@
 // Host backend: today's date (INT 21h 2Ah), from the host's clock or from
-// PC_DATE (YYYY-MM-DD), which stands for a date set with DOS's date command.
-// Only the date may live here.
+// PC_DATE (YYYY-MM-DD), which stands for a date set with DOS's date command;
+// an empty PC_DATE is none. Only the date may live here.
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include "pc/dos.h"
+#include "refusal.h"
 #include "trace.h"
 
 namespace {
@@ -28,13 +29,22 @@ bool SetDate(const char* text, struct tm& date) {
     return true;
 }
 
+// A PC_DATE that names no date DOS can hold is refused at start rather than
+// passed over for the clock, which would give a plausible but wrong result.
+__attribute__((constructor)) void RefuseDateDosCannotHold() {
+    const char* set = getenv("PC_DATE");
+    struct tm date;
+    if (set && *set && !SetDate(set, date))
+        RefuseToStart("PC_DATE is not a date from 1980-01-01 to 2099-12-31 (YYYY-MM-DD)");
+}
+
 }  // namespace
 
 dos::Date dos::GetDate() {
     Trace("int21 ah=2a");
     struct tm date;
     const char* set = getenv("PC_DATE");
-    if (!set || !SetDate(set, date)) {
+    if (!set || !*set || !SetDate(set, date)) {
         time_t now = time(nullptr);
         localtime_r(&now, &date);
     }

@@ -3,6 +3,8 @@
 // date. Only the screen's model and its drawing may live here.
 #include "display.h"
 
+#include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
@@ -39,10 +41,25 @@ bool cursorKnown = false;
 uint8_t cursorColumn = 0;
 uint8_t cursorRow = 0;
 
-// Where the terminal's cursor is and the colours it writes in now.
+// Where the terminal's cursor is and the colours it writes in now; a tool
+// starts with the terminal in its default colours.
 int terminalRow = Unknown;
 int terminalColumn = Unknown;
-int terminalAttribute = Unknown;
+int terminalAttribute = PlainAttribute;
+
+// A terminal that cannot position its cursor (TERM unset or dumb, no answer
+// to the cursor report), or whose position could not be asked because keys
+// typed ahead are waiting for the shell: it gets the text as a plain stream,
+// row by row as the cursor passes it, without any escape sequence. The
+// stream has shown the screen up to this place.
+bool plain = false;
+int streamRow = 0;
+int streamColumn = 0;
+
+bool TermCannotPosition() {
+    const char* term = getenv("TERM");
+    return !term || !*term || strcmp(term, "dumb") == 0;
+}
 
 void Ready() {
     if (ready) return;
@@ -55,6 +72,7 @@ void Ready() {
     }
     cells.assign(size_t{columns} * rows, Untouched);
     shown.assign(cells.size(), Untouched);
+    plain = TermCannotPosition();
 }
 
 void MarkStored(size_t from, size_t to) {
@@ -84,22 +102,23 @@ void AppendAttribute(std::string& out, uint8_t attribute) {
     out += "\033[0;" + std::to_string(foreground) + ";" + std::to_string(background) + "m";
 }
 
+// The start of this row or of the next one is a carriage return or a new
+// line away; anywhere else the cursor is placed.
 void AppendMove(std::string& out, int row, int column) {
     if (row == terminalRow && column == terminalColumn) return;
-    out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    if (column == 0 && terminalRow != Unknown && (row == terminalRow || row == terminalRow + 1))
+        out += row == terminalRow ? "\r" : "\r\n";
+    else
+        out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
     terminalRow = row;
     terminalColumn = column;
 }
 
 // The cells of [from, to) that the terminal does not show yet, each at its
-// place. The cursor is hidden while it jumps about.
-void AppendCells(std::string& out, size_t from, size_t to, bool& cursorHidden) {
+// place.
+void AppendCells(std::string& out, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
         if (cells[i] == shown[i]) continue;
-        if (!cursorHidden) {
-            out += "\033[?25l";
-            cursorHidden = true;
-        }
         int row = static_cast<int>(i / columns);
         int column = static_cast<int>(i % columns);
         AppendMove(out, row, column);
@@ -134,20 +153,82 @@ void ShiftUp() {
     MarkStored(bottom, cells.size());
 }
 
+// A plain stream's line end: a line feed alone where the terminal adds the
+// carriage return itself, so that what it passes on holds no CR CR LF.
+const char* StreamLineEnd() { return TerminalEndsLines() ? "\n" : "\r\n"; }
+
+char CharacterAt(size_t i) {
+    return cells[i] == Untouched ? ' ' : static_cast<char>(cells[i] & 0xFF);
+}
+
+// Plain: the stream shows the cells from where it stands up to the place
+// given, each row it finishes without its trailing blanks and with a line
+// end. A place behind the stream (the cursor sent back to the top of a
+// cleared window) is where the stream goes on, on a row of its own.
+void AppendStreamTo(std::string& out, int row, int column) {
+    size_t from = size_t(streamRow) * columns + streamColumn;
+    size_t to = size_t(row) * columns + column;
+    if (to < from) {
+        if (streamColumn != 0) out += StreamLineEnd();
+        streamRow = row;
+        streamColumn = column;
+        return;
+    }
+    for (; streamRow <= row; ++streamRow, streamColumn = 0) {
+        size_t start = size_t(streamRow) * columns;
+        size_t end = streamRow == row ? start + column : start + columns;
+        std::string text;
+        for (size_t i = start + streamColumn; i < end; ++i) text += CharacterAt(i);
+        if (streamRow < row) text.erase(text.find_last_not_of(' ') + 1);
+        for (char c : text) AppendCp437AsUtf8(out, static_cast<uint8_t>(c));
+        if (streamRow == row) {
+            streamColumn = column;
+            return;
+        }
+        out += StreamLineEnd();
+    }
+}
+
 // A real terminal scroll: the top row, as the tool wrote it, goes into the
-// terminal's history.
+// terminal's history. On a plain stream the top row is finished first when
+// the stream still stands on it.
 void ScrollScreen() {
     if (TerminalFd() >= 0) {
         std::string out;
-        bool cursorHidden = false;
-        AppendCells(out, 0, columns, cursorHidden);
-        AppendAttribute(out, PlainAttribute);
-        AppendMove(out, rows - 1, 0);
-        out += '\n';
-        if (cursorHidden) out += "\033[?25h";
+        if (plain) {
+            if (streamRow == 0) AppendStreamTo(out, 1, 0);
+            --streamRow;
+        } else {
+            AppendCells(out, 0, columns);
+            AppendAttribute(out, PlainAttribute);
+            AppendMove(out, rows - 1, 0);
+            out += '\n';
+        }
         TerminalWrite(out);
     }
     ShiftUp();
+}
+
+// The whole screen was blanked (a window cleared for the next page): the
+// terminal scrolls what it shows up into its history instead of erasing it,
+// which looks the same and keeps the rows for the user to scroll back to.
+void ScrollPageIntoHistory() {
+    std::string out;
+    AppendAttribute(out, PlainAttribute);
+    AppendMove(out, rows - 1, 0);
+    out.append(rows, '\n');
+    TerminalWrite(out);
+    std::fill(shown.begin(), shown.end(), Blank);
+}
+
+bool ScreenBlanked() {
+    uint32_t first = cells[0];
+    if ((first & 0xFF) != ' ' || first == Untouched) return false;
+    for (uint32_t cell : cells)
+        if (cell != first) return false;
+    for (uint32_t cell : shown)
+        if (cell != Blank) return true;
+    return false;
 }
 
 void KnowCursor() {
@@ -156,18 +237,22 @@ void KnowCursor() {
     cursorKnown = true;
     if (TerminalFd() < 0) return;
     int row, column;
-    if (QueryTerminalCursor(row, column)) {
+    if (!plain && QueryTerminalCursor(row, column)) {
         row = std::min(row, rows - 1);
         column = std::min(column, columns - 1);
         terminalRow = row;
         terminalColumn = column;
     } else {
-        // A terminal that does not report: the tool starts on a new line at the bottom.
+        // A terminal that does not report: the tool starts on a new line at
+        // the bottom, and shows its text as a plain stream.
+        plain = true;
         row = rows - 1;
         column = 0;
     }
     cursorRow = static_cast<uint8_t>(row);
     cursorColumn = static_cast<uint8_t>(column);
+    streamRow = row;
+    streamColumn = column;
 }
 
 }  // namespace
@@ -195,6 +280,7 @@ void Fill(uint16_t cell, uint16_t count, video::Cell value) {
     size_t end = std::min(cells.size(), size_t{cell} + count);
     for (size_t i = cell; i < end; ++i) cells[i] = value;
     MarkStored(cell, end);
+    if (end == cells.size() && !plain && TerminalFd() >= 0 && ScreenBlanked()) ScrollPageIntoHistory();
 }
 
 void CopyUp(uint16_t to, uint16_t from, uint16_t count) {
@@ -232,21 +318,23 @@ void Flush() {
         return;
     }
     std::string out;
-    bool cursorHidden = false;
-    AppendCells(out, dirtyFrom, dirtyTo, cursorHidden);
-    dirtyFrom = dirtyTo = 0;
     // The BIOS keeps a cursor off the screen; the terminal cannot.
-    if (cursorKnown) AppendMove(out, std::min<int>(cursorRow, rows - 1), std::min<int>(cursorColumn, columns - 1));
-    if (cursorHidden) out += "\033[?25h";
+    int row = std::min<int>(cursorRow, rows - 1);
+    int column = std::min<int>(cursorColumn, columns - 1);
+    if (plain) {
+        if (cursorKnown) AppendStreamTo(out, row, column);
+    } else {
+        AppendCells(out, dirtyFrom, dirtyTo);
+        if (cursorKnown) AppendMove(out, row, column);
+    }
+    dirtyFrom = dirtyTo = 0;
     TerminalWrite(out);
 }
 
 void FlushForEcho() {
     KnowCursor();
     Flush();
-    std::string out;
-    AppendAttribute(out, PlainAttribute);
-    TerminalWrite(out);
+    PlainColours();
 }
 
 void EchoedCell(uint16_t column, uint16_t row, uint8_t character) {
@@ -268,9 +356,33 @@ void EchoScrolled() {
 void EchoEnded(uint16_t atColumn, uint16_t atRow, uint8_t column, uint8_t row) {
     terminalColumn = atColumn;
     terminalRow = atRow;
+    streamColumn = atColumn;
+    streamRow = atRow;
     cursorKnown = true;
     cursorColumn = column;
     cursorRow = row;
+}
+
+void EndRun() {
+    Ready();
+    if (TerminalFd() < 0) return;
+    Flush();
+    PlainColours();
+    std::string out;
+    // The shell's prompt starts on a row of its own.
+    if (cursorKnown && (plain ? streamColumn : cursorColumn) != 0) {
+        out += plain ? StreamLineEnd() : "\r\n";
+        ReleaseCursor();
+    }
+    TerminalWrite(out);
+}
+
+bool ColoursInEffect() { return terminalAttribute != PlainAttribute; }
+
+void PlainColours() {
+    std::string out;
+    AppendAttribute(out, PlainAttribute);
+    TerminalWrite(out);
 }
 
 void ReleaseCursor() {

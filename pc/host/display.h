@@ -20,7 +20,8 @@ video::Cell Load(uint16_t cell);
 void Store(uint16_t cell, video::Cell value);
 void Fill(uint16_t cell, uint16_t count, video::Cell value);
 // Moving the whole screen up one row is shown as a terminal scroll, so that
-// the rows that leave the top go into the terminal's own history.
+// the rows that leave the top go into the terminal's own history; blanking
+// the whole screen scrolls all it shows there.
 void CopyUp(uint16_t to, uint16_t from, uint16_t count);
 
 // The hardware cursor, row and column from 0. Where the tool starts, it is
@@ -46,5 +47,14 @@ void EchoEnded(uint16_t atColumn, uint16_t atRow, uint8_t cursorColumn, uint8_t 
 // The program ends while the terminal's cursor is somewhere of the terminal's
 // own choosing: it is left there, no longer following the hardware cursor.
 void ReleaseCursor();
+
+// The run ends: every cell is shown, the terminal writes in its default
+// colours again, and a row the cursor stopped in the middle of is ended.
+void EndRun();
+// The terminal writes in colours other than its default ones; read from the
+// signal path, so only a plain read.
+bool ColoursInEffect();
+// Puts the terminal back into its default colours, if it is not in them.
+void PlainColours();
 
 }  // namespace display

@@ -67,8 +67,9 @@ ssize_t ReadInput(void* bytes, size_t room) {
 }
 
 // One chunk of a line in the terminal's canonical mode: the bytes of the
-// typed line, and whether the user ended it with Enter (rather than with the
-// end-of-file key, which the terminal does not echo).
+// typed line, and whether the user ended it with Enter. Line mode has no
+// end-of-file key, so a line without Enter is one the terminal broke off
+// (it hung up, or a terminal set up by someone else ended it its own way).
 std::string ReadTerminalLine(bool& entered) {
     std::string line;
     entered = false;
@@ -82,7 +83,7 @@ std::string ReadTerminalLine(bool& entered) {
             entered = true;
             break;
         }
-        // A line longer than the chunk goes on; a short one ended with the end-of-file key.
+        // A line longer than the chunk goes on; a short one ended without Enter.
         if (static_cast<size_t>(n) < sizeof bytes) break;
     }
     return line;

@@ -39,6 +39,19 @@ constexpr uint16_t FunctionKey(unsigned n) {  // F1 to F12
     return Function(n == 11 ? ScanF11 : ScanF12);
 }
 
+// Alt with a key, which terminals send as ESC and the key's character: the
+// BIOS gives the key's scan code and no character, and for the digit row
+// codes of their own (Alt-1 78h to Alt-0 81h, Alt-- 82h, Alt-= 83h).
+uint16_t AltKey(uint8_t c) {
+    if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);
+    switch (c) {
+    case '0': return 0x8100;
+    case '-': case '_': return 0x8200;
+    case '=': case '+': return 0x8300;
+    default: return static_cast<uint16_t>(ScanCodes[c] << 8);
+    }
+}
+
 // An ESC that starts nothing complete is the Esc key by itself; what followed
 // it is read as keys of its own.
 DecodedKey EscapeAlone(bool settled) {
@@ -147,6 +160,7 @@ DecodedKey DecodeKey(const uint8_t* bytes, size_t count, bool settled) {
         if (count == 1) return EscapeAlone(settled);
         if (bytes[1] == '[') return DecodeCsi(bytes, count, settled);
         if (bytes[1] == 'O') return DecodeSs3(bytes, count, settled);
+        if (bytes[1] > ' ' && bytes[1] < 0x7F) return {2, AltKey(bytes[1])};
         return EscapeAlone(true);
     }
     if (bytes[0] >= 0x80) return DecodeUtf8(bytes, count, settled);

@@ -2,12 +2,13 @@
 // Only running a host program, waiting for it and reporting its end may
 // live here.
 //
-// A program whose name is a DOS command interpreter (command or 4dos, in any
-// case, with any directory and extension) is the suite's own interpreter
-// `command` beside the running tool, which gets the whole command tail as its
-// one argument. Any other program is the host file the DOS path names, and
-// gets the tail split at blanks and tabs as its arguments. The child inherits
-// the standard handles and the environment.
+// A program is the host file its DOS path names. A command interpreter (a
+// name of command or 4dos, in any case, with any directory and extension)
+// gets the whole command tail as its one argument, as the suite's own
+// interpreter `command` takes it; when no such file exists on the host (the
+// DOS names command.com or c:\4dos.com) the `command` beside the running tool
+// stands in. Any other program gets the tail split at blanks and tabs as its
+// arguments. The child inherits the standard handles and the environment.
 //
 // PC_RESIDENT_CHILD in the environment stands for a child that stays
 // resident above the program's block: growing the block after a child has
@@ -83,12 +84,13 @@ uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
     Trace("int21 ah=4b al=00 name=\"%s\" tail=\"%s\"", program, tail.c_str());
     std::string path;
     std::vector<std::string> arguments;
+    uint16_t pathError = HostPath(program, path);
     if (IsCommandInterpreter(program)) {
-        path = InterpreterPath();
+        if (pathError || access(path.c_str(), F_OK) != 0) path = InterpreterPath();
         arguments.push_back(path);
         if (!tail.empty()) arguments.push_back(tail);
     } else {
-        if (uint16_t error = HostPath(program, path)) return error;
+        if (pathError) return pathError;
         arguments.push_back(path);
         for (std::string& word : SplitAtBlanks(tail)) arguments.push_back(word);
     }

@@ -11,6 +11,7 @@
 
 #include "paths.h"
 #include "pc/psp.h"
+#include "refusal.h"
 #include "tail.h"
 
 namespace {
@@ -49,6 +50,12 @@ std::vector<std::string> HostArguments() {
     }
     if (!arguments.empty()) arguments.erase(arguments.begin());  // the program itself
     return arguments;
+}
+
+// Arguments that no tail carries whole are refused before the tool starts,
+// rather than run with a cut or split command line.
+__attribute__((constructor)) void RefuseArgumentsNoTailCarries() {
+    if (const char* reason = TailRefusal(HostArguments())) RefuseToStart(reason);
 }
 
 uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {

@@ -10,12 +10,25 @@ constexpr size_t LongestTail = 255;
 
 bool IsLoneFilter(const std::string& argument) { return argument.size() == 2 && argument[0] == ':'; }
 
+std::string TailText(const std::vector<std::string>& arguments) {
+    std::string text;
+    bool filterText = false;
+    for (const std::string& argument : arguments) {
+        // An empty argument is no token: quoted, it would turn the option
+        // after it into a plain argument.
+        if (argument.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += QuoteArgument(argument, filterText);
+        filterText = IsLoneFilter(argument);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string QuoteArgument(const std::string& argument, bool filterText) {
-    if (argument.empty()) return "\"\"";
-    const bool filter = filterText || argument[0] == ':';
-    const bool option = argument[0] == '-';
+    const bool filter = filterText || (!argument.empty() && argument[0] == ':');
+    const bool option = !argument.empty() && argument[0] == '-';
     bool nameEnded = false;
     std::string quoted;
     char open = 0;  // the quote character open at this point, or 0
@@ -41,14 +54,17 @@ std::string QuoteArgument(const std::string& argument, bool filterText) {
     return quoted;
 }
 
+const char* TailRefusal(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments)
+        if (argument.find_first_of("\r\n") != std::string::npos)
+            return "an argument holds a line end, which a DOS command line cannot carry";
+    if (TailText(arguments).size() > LongestTail)
+        return "the arguments are too long for a DOS command line (at most 255 characters in all)";
+    return nullptr;
+}
+
 std::vector<uint8_t> BuildCommandTail(const std::vector<std::string>& arguments) {
-    std::string text;
-    bool filterText = false;
-    for (const std::string& argument : arguments) {
-        if (!text.empty()) text += ' ';
-        text += QuoteArgument(argument, filterText);
-        filterText = IsLoneFilter(argument);
-    }
+    std::string text = TailText(arguments);
     if (text.size() > LongestTail) text.resize(LongestTail);
     std::vector<uint8_t> tail(text.size() + 2);
     tail[0] = static_cast<uint8_t>(text.size());

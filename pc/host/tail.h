@@ -23,7 +23,11 @@
 // the filter letter before it, so its slashes stay.
 std::string QuoteArgument(const std::string& argument, bool filterText);
 
+// Why the arguments cannot be carried whole by a tail, or null when they
+// can: a tail holds at most 255 characters (not DOS's 127, only what the
+// length byte can count), and a CR or LF would end or split a token.
+const char* TailRefusal(const std::vector<std::string>& arguments);
+
 // The tail as DOS lays it out at offset 80h: a length byte, the quoted
-// arguments joined with single blanks, and a carriage return. The tail is not
-// held to DOS's 127 characters, only to the 255 the length byte can count.
+// arguments joined with single blanks, and a carriage return; cut at 255.
 std::vector<uint8_t> BuildCommandTail(const std::vector<std::string>& arguments);

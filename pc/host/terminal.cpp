@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,8 +21,6 @@ enum class Mode { Found, Raw, Line };
 bool foundSaved = false;
 termios found;
 Mode mode = Mode::Found;
-// Whether anything was written that RestoreTerminal has to take back.
-bool written = false;
 
 // The settings the tool found are what every other mode is made from and
 // what the exit puts back, so they are read before the first change.
@@ -51,6 +50,10 @@ void SetMode(Mode wanted) {
         settings.c_iflag |= ICRNL;
         settings.c_iflag &= ~(INLCR | IGNCR);
         settings.c_oflag |= OPOST | ONLCR;
+        // Ctrl-Z and Ctrl-D are characters of the line, as DOS reads them,
+        // not the terminal's suspend and end-of-file keys.
+        settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+        settings.c_cc[VEOF] = _POSIX_VDISABLE;
     }
     tcsetattr(fd, TCSANOW, &settings);
     mode = wanted;
@@ -62,11 +65,25 @@ int FindTerminal() {
     return -1;
 }
 
+void RestoreModes() {
+    if (foundSaved && mode != Mode::Found) {
+        tcsetattr(TerminalFd(), TCSANOW, &found);
+        mode = Mode::Found;
+    }
+}
+
 }  // namespace
 
 int TerminalFd() {
     static int fd = FindTerminal();
     return fd;
+}
+
+bool TerminalEndsLines() {
+    int fd = TerminalFd();
+    termios now;
+    if (fd < 0 || tcgetattr(fd, &now) != 0) return false;
+    return (now.c_oflag & OPOST) && (now.c_oflag & ONLCR);
 }
 
 void TerminalRawMode() { SetMode(Mode::Raw); }
@@ -76,22 +93,21 @@ void TerminalLineMode() { SetMode(Mode::Line); }
 void RestoreTerminal() {
     if (TerminalFd() < 0) return;
     display::Flush();
-    if (written) {
-        // Plain colours and a visible cursor, whatever the last cells were.
-        TerminalWrite("\033[0m\033[?25h");
-        written = false;
-    }
-    if (foundSaved && mode != Mode::Found) {
-        tcsetattr(TerminalFd(), TCSANOW, &found);
-        mode = Mode::Found;
-    }
+    display::PlainColours();
+    RestoreModes();
+}
+
+void EndTerminalRun() {
+    if (TerminalFd() < 0) return;
+    display::EndRun();
+    RestoreModes();
 }
 
 void RestoreTerminalModes() {
     int fd = TerminalFd();
     if (fd < 0) return;
-    if (written) {
-        static const char reset[] = "\033[0m\033[?25h";
+    if (display::ColoursInEffect()) {
+        static const char reset[] = "\033[0m";
         ssize_t ignored = write(fd, reset, sizeof reset - 1);
         (void)ignored;
     }
@@ -101,7 +117,6 @@ void RestoreTerminalModes() {
 void TerminalWrite(const std::string& bytes) {
     int fd = TerminalFd();
     if (fd < 0 || bytes.empty()) return;
-    written = true;
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -131,7 +146,15 @@ bool QueryTerminalCursor(int& row, int& column) {
     int fd = TerminalFd();
     if (fd < 0) return false;
     Mode before = mode;
+    // Raw, so that a line begun but not yet ended counts as well. Keys typed
+    // ahead belong to whoever reads the terminal after the tool: asking now
+    // would read them along with the answer, so the position stays unknown.
     SetMode(Mode::Raw);
+    int pending = 0;
+    if (ioctl(fd, FIONREAD, &pending) != 0 || pending > 0) {
+        SetMode(before);
+        return false;
+    }
     TerminalWrite("\033[6n");
     // The answer is ESC [ row ; column R; a key typed meanwhile is no part
     // of it and stays for the keyboard.

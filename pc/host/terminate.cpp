@@ -22,7 +22,7 @@ void OnEndingSignal(int signal) {
     raise(signal);  // the handler was reset on entry: now the default action
 }
 
-void RestoreAtExit() { RestoreTerminal(); }
+void RestoreAtExit() { EndTerminalRun(); }
 
 // Installed before the program runs. A signal the tool was started with
 // ignored (nohup's SIGHUP) stays ignored.
@@ -43,7 +43,7 @@ __attribute__((constructor)) void InstallEndingHandlers() {
 
 void dos::Terminate(uint8_t exitCode) {
     Trace("int21 ah=4c al=%02x", exitCode);
-    RestoreTerminal();
+    EndTerminalRun();
     fflush(nullptr);
     _exit(exitCode);
 }

@@ -140,15 +140,35 @@ TEST_F(CaptureTest, ACaptureInsideAResponseFileIsRefused) {
     support::RunResult r = Probe({"@resp"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Err, Error(8));
-    // The user's response file is kept; the refused capture file is removed.
+    // The user's response file is kept; the refused command is never run.
     EXPECT_EQ(support::ReadFile(work("resp")), "-a\r\n:Cls *.pas\r\nafter\r\n");
     ExpectTempEmpty("refused capture");
-    EXPECT_EQ(Started().size(), 1u);
+    EXPECT_TRUE(Started().empty());
     // Help still wins over the refusal.
     r = Probe({"@resp", "-?"});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Err, Error(2));
     EXPECT_TRUE(fs::exists(work("resp")));
+
+    // Also in the file's last line, which is read after the file is finished,
+    // and with the command as a token of its own.
+    for (const char* text : {"-a\r\n:Cls *.pas", "-a\r\n:C ls", ":C", "-a\r\n:Cls\r\n"}) {
+        support::WriteFile(work("resp"), text);
+        r = Probe({"@resp", "ls"});
+        EXPECT_EQ(r.Err, Error(8)) << text;
+        EXPECT_TRUE(Started().empty()) << text;
+        ExpectTempEmpty(text);
+    }
+}
+
+TEST_F(CaptureTest, ACaptureFileBeingReadIsGoneAfterTheRunRanOutOfMemory) {
+    // Each argument takes a node from the heap, so a long listing exhausts a
+    // small one while the capture's output is read.
+    support::RunResult r = Probe({":Cseq 1 3000"}, {"PC_HEAP=8000"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "parseprobe: Error 23 (error string database file not found)\r\n");
+    ASSERT_EQ(Started().size(), 1u);
+    ExpectTempEmpty("out of memory");
 }
 
 TEST_F(CaptureTest, AQuoteLeftOpenInTheOutputEndsTheParseAndTheFileGoes) {
@@ -159,15 +179,35 @@ TEST_F(CaptureTest, AQuoteLeftOpenInTheOutputEndsTheParseAndTheFileGoes) {
 }
 
 TEST_F(CaptureTest, NoInterpreterOrNoCaptureFile) {
-    // An interpreter that cannot be started leaves no output to read.
+    // An interpreter that cannot be started is a command that failed.
     support::RunResult r = Probe({":Cls"}, {"COMSPEC=C:\\no\\such\\shell.exe"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Err, Error(9));
+    EXPECT_EQ(r.Err, Error(11));
     ExpectTempEmpty("no interpreter");
+    // So is a DOS interpreter name with no stand-in beside the tool.
+    fs::remove(scratch_ / "bin/command");
+    r = Probe({":Cls"});
+    EXPECT_EQ(r.Err, Error(11));
+    ExpectTempEmpty("no stand-in");
     // A temporary directory that does not exist: nothing is run at all.
     r = Probe({":Cls"}, {"TEMP=" + (scratch_ / "missing")});
     EXPECT_EQ(r.Err, Error(9));
     EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(CaptureTest, ComspecNamesTheInterpreterThatRuns) {
+    // The stand-in elsewhere, under a name of its own, and none beside the
+    // tool: the one COMSPEC names runs.
+    fs::create_directory(scratch_ / "shells");
+    fs::rename(scratch_ / "bin/command", scratch_ / "shells/command.com");
+    support::RunResult r = Probe({":Cls *.pas"}, {"COMSPEC=" + Dos(scratch_ / "shells/command.com")});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Arguments(r), (std::vector<std::string>{"a.pas", "b.pas"}));
+    // Any other host program gets the command line split at blanks.
+    support::WriteFile(scratch_ / "shells/args.sh", "#!/bin/sh\nfor a; do echo \"[$a]\"; done >" + work("seen") + "\n");
+    fs::permissions(scratch_ / "shells/args.sh", fs::perms::owner_all);
+    r = Probe({":Cls *.pas"}, {"COMSPEC=" + Dos(scratch_ / "shells/args.sh")});
+    EXPECT_EQ(support::ReadFile(work("seen")).substr(0, 17), "[/cls]\n[*.pas]\n[>");
 }
 
 TEST_F(CaptureTest, TheInterpreterComesFromComspecOr4Dos) {
@@ -183,7 +223,8 @@ TEST_F(CaptureTest, TheInterpreterComesFromComspecOr4Dos) {
     ASSERT_EQ(Started().size(), 1u);
     EXPECT_NE(Started()[0].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /c ls *.pas >"), std::string::npos)
         << Started()[0];
-    support::WriteFile(work("4dos.com"), "");
+    // A 4dos.com that is there is the one that runs.
+    fs::copy_file(scratch_ / "bin/command", work("4dos.com"));
     r = Probe({":Cls *.txt"}, {"PC_4DOS=1"});
     EXPECT_EQ(Arguments(r), (std::vector<std::string>{"c.txt"}));
     ASSERT_EQ(Started().size(), 1u);
@@ -195,7 +236,7 @@ TEST_F(CaptureTest, TheInterpreterComesFromComspecOr4Dos) {
     fs::remove(work("4dos.com"));
     for (const char* d : {"shells", "later"}) {
         fs::create_directory(scratch_ / d);
-        support::WriteFile(scratch_ / (std::string(d) + "/4dos.com"), "");
+        fs::copy_file(scratch_ / "bin/command", scratch_ / (std::string(d) + "/4dos.com"));
     }
     r = Probe({":Cls *.txt"}, {"PC_4DOS=1", "PATH=/usr/bin:" + (scratch_ / "shells") + ":" + (scratch_ / "later")});
     EXPECT_EQ(Arguments(r), (std::vector<std::string>{"c.txt"}));

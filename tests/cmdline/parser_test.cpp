@@ -273,7 +273,11 @@ TEST_F(ParserTest, Filters) {
         {":S :5", 0, "S5-5"},
         // Errors.
         {":Qx", 12, ""},
-        {":Q x", 12, ""},
+        // An unknown letter takes no value: what follows stays itself, and
+        // :Q alone is no missing value either.
+        {":Q x", 12, "args <x>"},
+        {":Q", 12, ""},
+        {":q -a", 12, "A1"},
         {":D", 13, ""},
         {"a :S", 13, "args <a>"},
         {":S10X", 14, "S10-10"},
@@ -336,6 +340,29 @@ TEST_F(ParserTest, ResponseFiles) {
     // Two in a row are fine.
     EXPECT_EQ(Parse("@inner @inner"), 'Z');
     EXPECT_EQ(Results(), "Z2");
+}
+
+TEST_F(ParserTest, TheLastTokenOfAResponseFileNamesNoOtherFile) {
+    // The file is finished before its last token is handed on, so a file
+    // naming itself there would be opened again and again.
+    Write("loop", "@loop");
+    EXPECT_EQ(Parse("@loop"), 8);
+    EXPECT_FALSE(ResponseOpen);
+    EXPECT_TRUE(Exists("loop"));
+    Write("outer", "-a\r\n@inner");
+    Write("inner", "-Z\r\n");
+    for (const char* tail : {"@outer", "@outer b"}) {
+        EXPECT_EQ(Parse(tail), 8) << tail;
+        EXPECT_EQ(Results().substr(0, 2), "A1") << tail;
+    }
+    // Line ends and blanks after the last token change nothing.
+    Write("outer", "-a\r\n@inner\r\n\r\n  ");
+    EXPECT_EQ(Parse("@outer"), 8);
+    EXPECT_EQ(Results(), "A1");
+    // A response file named after the file's end, on the command line, is read.
+    Write("outer", "-a\r\n");
+    EXPECT_EQ(Parse("@outer @inner"), 'Z');
+    EXPECT_EQ(Results(), "A1 Z1");
 }
 
 TEST_F(ParserTest, ResponseFileLeftOpenByAnUnterminatedQuoteIsClosed) {

@@ -146,4 +146,15 @@ TEST(ConsoleTerminal, TypedLineStaysOnTheScreenWhenOutputIsRedirected) {
     EXPECT_EQ(support::ReadFile(dir / "out.txt"), "[typed]\r\n");
 }
 
+TEST(ConsoleTerminal, CtrlZInATypedLineEndsTheInputThere) {
+    // A character of the line, as on DOS, not the terminal's suspend key;
+    // the reader stops at it and reads no second line.
+    Reader reader(Program() + " read 2");
+    reader.TypeLine("ab\x1A" "cd");
+    std::vector<std::string> rows = FinalScreen(reader.Screen());
+    EXPECT_EQ(rows[0], "ab^Zcd");
+    EXPECT_EQ(rows[1], "[ab]");
+    EXPECT_EQ(rows[2], "");
+}
+
 }  // namespace

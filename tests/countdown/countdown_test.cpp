@@ -35,6 +35,17 @@ protected:
     }
 };
 
+TEST_F(CountdownTest, APcDateDosCannotHoldIsRefused) {
+    // Rather than the clock's date, which would give a plausible count.
+    for (const char* date : {"2023-02-29", "yesterday", "1979-12-31", "2100-01-01", "2024-13-01", "2024-01-01x"}) {
+        support::RunResult r = Countdown(date);
+        EXPECT_EQ(r.ExitCode, 1) << date;
+        EXPECT_EQ(r.Out, "") << date;
+        EXPECT_EQ(r.Err.rfind("countdown: PC_DATE ", 0), 0u) << date << ": " << r.Err;
+    }
+    EXPECT_EQ(Countdown("1980-01-01").ExitCode, 0);
+}
+
 TEST_F(CountdownTest, LineFromMessagesOneToFour) {
     support::WriteFile(bin + "/tools.ini",
                        "countdown 1:Only\r\n"
@@ -59,6 +70,23 @@ TEST_F(CountdownTest, LineFromMessagesOneToFour) {
         EXPECT_EQ(r.Out, c.line) << c.date;
         EXPECT_EQ(r.Err, "") << c.date;
     }
+}
+
+TEST_F(CountdownTest, EveryCountryReadsTheEnglishDatabaseWhenItHasNoneOfItsOwn) {
+    // As installed: tools.ini and tools.049 beside the tool.
+    for (const char* db : {"tools.ini", "tools.049"})
+        fs::copy_file(fs::path(support::ToolPath(db)), bin + "/" + db);
+    const std::string english = "Still 355746 days to go until the next millennium.\r\n";
+    for (const char* country : {"001", "033", "044", "1"}) {
+        support::RunResult r = support::Run(bin + "/countdown", {},
+                                            {.Env = {"PC_DATE=2026-01-01", "PATH=" + empty, "COUNTRY=" + std::string(country)},
+                                             .Cwd = empty});
+        EXPECT_EQ(r.Out, english) << country;
+    }
+    support::RunResult r = support::Run(bin + "/countdown", {},
+                                        {.Env = {"PC_DATE=2026-01-01", "PATH=" + empty, "COUNTRY=049"}, .Cwd = empty});
+    EXPECT_NE(r.Out, english);
+    EXPECT_NE(r.Out.find("355746"), std::string::npos);
 }
 
 TEST_F(CountdownTest, TextsAreTakenRaw) {

@@ -421,6 +421,17 @@ TEST_F(FrameTerminalTest, CtrlCEndsWith255AndRestoresTheTerminal) {
     EXPECT_LT(speaker, end);
 }
 
+TEST_F(FrameTerminalTest, OutOfMemoryBeforeTheScreenHasBuffersIsStillReported) {
+    // Too small a heap even for the screen device's buffers: the report goes
+    // to standard error as plain text.
+    support::WriteFile(bin + "/tools.ini", DosLines(Section("showmsg", {{23, "No memory left."}})));
+    for (const char* heap : {"100", "300"}) {
+        support::Terminal term("export PC_HEAP=" + std::string(heap) + "; " + Command("showmsg", "prettify 1"));
+        EXPECT_EQ(term.WaitExit(), 1) << heap;
+        EXPECT_EQ(term.Screen()[0], "showmsg: No memory left.") << heap;
+    }
+}
+
 TEST_F(FrameTerminalTest, ReadKeyCode) {
     support::Terminal idle(Command("showmsg", "prettify key"));
     EXPECT_EQ(idle.WaitExit(), 0);
@@ -432,6 +443,8 @@ TEST_F(FrameTerminalTest, ReadKeyCode) {
     ASSERT_TRUE(term.WaitFor("key=97"));
     term.SendKeys("Up");
     ASSERT_TRUE(term.WaitFor("key=328"));  // 100h + scan code 48h
+    term.SendKeys("M-x");
+    ASSERT_TRUE(term.WaitFor("key=301"));  // Alt-X: 100h + scan code 2Dh
     term.SendKeys("Space");
     ASSERT_TRUE(term.WaitFor("key=32"));
     term.SendKeys("Escape");

@@ -69,6 +69,8 @@ TEST_F(KeyspeedTest, SetsDelayAndRate) {
         {{"-d", " 2"}, "int16 ax=0305 bh=02 bl=0a"},
         {{"-r+12"}, "int16 ax=0305 bh=01 bl=0c"},
         {{"-r-$0"}, "int16 ax=0305 bh=01 bl=00"},
+        // An empty argument is dropped, so the option after it stays one.
+        {{"", "-d2"}, "int16 ax=0305 bh=02 bl=0a"},
     };
     for (const SettingCase& c : cases) {
         std::string what = ::testing::PrintToString(c.args);
@@ -142,6 +144,18 @@ TEST_F(KeyspeedTest, EveryMessageAndExitCode) {
 }
 
 // With the suite's own database every message of the table has a text.
+TEST_F(KeyspeedTest, ArgumentsNoCommandLineCarriesAreRefusedAtStart) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-d2", std::string(260, 'x')}, {"-d2", "a\nb"}, {"-d2\r"}}) {
+        support::RunResult r = Keyspeed(args);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Err.rfind("keyspeed: ", 0), 0u) << r.Err;
+        EXPECT_NE(r.Err.find("DOS command line"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "");
+        EXPECT_TRUE(TypematicCalls().empty());
+    }
+}
+
 TEST(KeyspeedMessages, EveryNumberHasItsText) {
     const std::vector<std::vector<std::string>> runs = {
         {"fast"}, {"-?"}, {"-dx"}, {"-d4"}, {"-rx"}, {"-r32"},

@@ -22,7 +22,7 @@ namespace support {
 
 std::string ToolPath(const std::string& name) {
     std::string tool = std::string(TOOLS_BIN_DIR) + "/" + name;
-    if (access(tool.c_str(), X_OK) == 0) return tool;
+    if (access(tool.c_str(), F_OK) == 0) return tool;
     return std::string(TEST_PROGRAMS_DIR) + "/" + name;
 }
 
@@ -173,9 +173,13 @@ void Terminal::SendKeys(const std::string& keys) { tmux("send-keys -t 0 " + keys
 
 void Terminal::Type(const std::string& text) { tmux("send-keys -t 0 -l " + Quote(text)); }
 
-std::vector<std::string> Terminal::Screen() const {
+std::vector<std::string> Terminal::Screen() const { return Rows("capture-pane -p -t 0"); }
+
+std::vector<std::string> Terminal::History() const { return Rows("capture-pane -p -S - -t 0"); }
+
+std::vector<std::string> Terminal::Rows(const std::string& capture) const {
     std::vector<std::string> rows;
-    std::stringstream s(tmux("capture-pane -p -t 0"));
+    std::stringstream s(tmux(capture));
     std::string line;
     while (std::getline(s, line)) {
         while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -22,9 +22,9 @@ struct RunOptions {
     std::string Stdin;             // fed through a pipe
 };
 
-// The path of a built tool in the product's directory, or else of a test
-// program in the test programs' directory (which holds the databases and the
-// command interpreter beside them, as the product's does).
+// The path of a built tool or data file in the product's directory, or else
+// of a test program in the test programs' directory (which holds the
+// databases and the command interpreter beside them, as the product's does).
 std::string ToolPath(const std::string& name);
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
@@ -62,6 +62,7 @@ public:
     void SendKeys(const std::string& keys);        // tmux key names, e.g. "Space", "Escape", "C-c"
     void Type(const std::string& text);            // literal text
     std::vector<std::string> Screen() const;       // one string per row, trailing blanks kept off
+    std::vector<std::string> History() const;      // the rows scrolled off the top, then the screen
     // Waits up to the timeout until some row holds the text; false on time-out.
     bool WaitFor(const std::string& text, int milliseconds = 5000) const;
     // Waits until the command has ended; its exit code, or -1 on time-out.
@@ -69,6 +70,7 @@ public:
 
 private:
     std::string tmux(const std::string& args) const;
+    std::vector<std::string> Rows(const std::string& capture) const;
     std::string socket_;
     std::string statusFile_;
 };

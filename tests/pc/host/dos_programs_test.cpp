@@ -70,7 +70,7 @@ TEST(CommandTail, ComesFromTheRealArguments) {
     auto result = support::RunTool("showtail", {"--include=my list.ini", "src/a.pas", "", ":C", "ls *.pas"});
     char real[PATH_MAX];
     ASSERT_NE(realpath(support::ToolPath("showtail").c_str(), real), nullptr);
-    EXPECT_EQ(result.Out, "[--include=my\" \"list.ini src\\a.pas \"\" :C ls\" \"*.pas]CR\n" + DosPath(real) + "\n");
+    EXPECT_EQ(result.Out, "[--include=my\" \"list.ini src\\a.pas :C ls\" \"*.pas]CR\n" + DosPath(real) + "\n");
 }
 
 TEST(CommandTail, IsEmptyWithoutArguments) {

@@ -107,8 +107,9 @@ TEST(Date, PcDateSetsTheDate) {
     EXPECT_EQ(today.DayOfWeek, 4);  // a Thursday
 }
 
-TEST(Date, WithoutPcDateOrWithAnInvalidOneTheClockGivesIt) {
-    for (const char* set : {static_cast<const char*>(nullptr), "2023-02-29", "yesterday", "1979-12-31"}) {
+// An invalid PC_DATE is refused when the tool starts (see the countdown tests).
+TEST(Date, WithoutPcDateTheClockGivesIt) {
+    for (const char* set : {static_cast<const char*>(nullptr), ""}) {
         EnvironmentVariable date("PC_DATE", set);
         time_t now = time(nullptr);
         struct tm local;

@@ -27,8 +27,12 @@ TEST(CommandTail, ArgumentsAreQuotedToStayWhole) {
         {{":C", "ls *.pas"}, ":C ls\" \"*.pas"},
         {{":Cls *.pas"}, ":Cls\" \"*.pas"},
         {{"--delay=2 "}, "--delay=2\" \""},
-        {{""}, "\"\""},
-        {{"a", "", "b"}, "a \"\" b"},
+        // An empty argument is no token; quoted, it would make the option
+        // after it a plain argument.
+        {{""}, ""},
+        {{"a", "", "b"}, "a b"},
+        {{"", "-d2"}, "-d2"},
+        {{":C", "", "ls"}, ":C ls"},
         {{"src/a.pas", "/home/u/a.pas"}, "src\\a.pas \\home\\u\\a.pas"},
         {{":X*/tmp/*.bak"}, ":X*/tmp/*.bak"},
         {{"--include=src/x.ini"}, "--include=src\\x.ini"},
@@ -69,6 +73,20 @@ TEST(CommandTail, KeepsMoreThanDosButAtMost255Characters) {
     EXPECT_EQ(tail.size(), 257u);
     EXPECT_EQ(tail[255], 'y');
     EXPECT_EQ(tail[256], '\r');
+}
+
+TEST(CommandTail, ArgumentsNoTailCarriesAreRefused) {
+    EXPECT_EQ(TailRefusal({}), nullptr);
+    EXPECT_EQ(TailRefusal({std::string(255, 'x')}), nullptr);
+    EXPECT_EQ(TailRefusal({std::string(127, 'x'), std::string(127, 'y')}), nullptr);
+    EXPECT_EQ(TailRefusal({"", std::string(255, 'x'), ""}), nullptr);
+    // Too long in all, also when only the quoting makes it so.
+    EXPECT_NE(TailRefusal({std::string(256, 'x')}), nullptr);
+    EXPECT_NE(TailRefusal({std::string(128, 'x'), std::string(127, 'y')}), nullptr);
+    EXPECT_NE(TailRefusal({std::string(254, ' ')}), nullptr);
+    // A line end would end or split the token.
+    EXPECT_NE(TailRefusal({"a\nb"}), nullptr);
+    EXPECT_NE(TailRefusal({"a", "b\r"}), nullptr);
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ ChildRun RunOnPty(const std::function<std::string()>& body, const PtyOptions& op
     if (pid == 0) {
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
+        // A terminal that positions its cursor, whatever the tests run under.
+        setenv("TERM", "xterm", 1);
         dup2(slave, 0);
         dup2(slave, 1);
         dup2(slave, 2);

@@ -4,12 +4,14 @@
 // own editing and echo.
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
 #include <thread>
 
 #include "display.h"
+#include "support/run.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/ports.h"
@@ -69,6 +71,23 @@ TEST(TerminalPty, TheScreenHasTheTerminalsSizeAndItsCursor) {
     EXPECT_EQ(Count(run.Terminal, "\033[6n"), 1u);
 }
 
+TEST(TerminalPty, AToolSendsOnlyTheSequencesItNeeds) {
+    // countdown asks where the cursor is, writes its line there and moves to
+    // the next row: no cursor hiding, no colours, no positioning.
+    PtyOptions options;
+    options.CursorReply = "\033[3;1R";
+    auto run = RunOnPty(
+        [] {
+            std::string tool = support::ToolPath("countdown");
+            setenv("PC_DATE", "2026-01-01", 1);
+            execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
+            return std::string("not started");
+        },
+        options);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Terminal, "\033[6nStill 355746 days to go until the next millennium.\r\r\n");
+}
+
 TEST(TerminalPty, ATerminalThatGivesNoCursorReportStartsAtTheBottomRow) {
     PtyOptions options;
     options.CursorReply = "";
@@ -114,8 +133,9 @@ TEST(TerminalPty, StoredCellsReachTheTerminalOnceAtTheirPlace) {
     ASSERT_TRUE(run.Finished);
     std::string first = After(run.Terminal, "<first>");
     first = first.substr(0, first.find("<again>"));
-    // The terminal's cursor is left after the text, where the hardware cursor is.
-    EXPECT_EQ(first, "\033[?25l\033[3;4H\033[0mHi\033[?25h");
+    // The terminal's cursor is left after the text, where the hardware
+    // cursor is; the terminal is in its default colours already.
+    EXPECT_EQ(first, "\033[3;4HHi");
     std::string again = After(run.Terminal, "<again>");
     EXPECT_EQ(again.substr(0, again.find("<colours>")), "");
     std::string colours = After(run.Terminal, "<colours>");
@@ -160,7 +180,7 @@ TEST(TerminalPty, ARowLeavingTheScreenIsShownBeforeItGoes) {
         {});
     ASSERT_TRUE(run.Finished);
     std::string scroll = After(run.Terminal, "<scroll>");
-    EXPECT_EQ(scroll.substr(0, scroll.find("<end>")), "\033[?25l\033[0mT\033[25;1H\r\n\033[?25h");
+    EXPECT_EQ(scroll.substr(0, scroll.find("<end>")), "T\033[25;1H\r\n");
 }
 
 TEST(TerminalPty, ATonesStartRingsTheBellOnce) {
@@ -237,7 +257,7 @@ TEST(TerminalPty, RestoringPutsBackTheModeTheToolFoundOnce) {
     std::string restore = After(run.Terminal, "<restore>");
     restore = restore.substr(0, restore.find("<again>"));
     EXPECT_NE(restore.find("R"), std::string::npos) << "pending cells are shown: " << restore;
-    EXPECT_EQ(restore.substr(restore.size() - 10), "\033[0m\033[?25h");
+    EXPECT_EQ(restore.substr(restore.size() - 4), "\033[0m");
     std::string again = After(run.Terminal, "<again>");
     EXPECT_EQ(again.substr(0, again.find("<end>")), "");
 }
@@ -287,8 +307,10 @@ TEST(TerminalPty, ALineIsTypedWithTheTerminalsEchoAndLeftAsDosLeavesIt) {
         // The terminal shows a control character as ^ and a letter, and a tab as a move.
         {"a\x01" "b\r", 255, 0, 3, "3:a\x01" "b\r 0,3|a^Ab|||"},
         {"a\tb\r", 255, 0, 3, "3:a\tb\r 0,3|a       b|||"},
-        // The end-of-file key at the start: an empty line, and no new line.
-        {"\x04", 255, 5, 3, "0:\r 0,3||||"},
+        // Ctrl-D and Ctrl-Z are characters of the line, not the terminal's
+        // end-of-file and suspend keys.
+        {"a\x04" "b\r", 255, 0, 3, "3:a\x04" "b\r 0,3|a^Db|||"},
+        {"a\x1A" "b\r", 255, 0, 3, "3:a\x1A" "b\r 0,3|a^Zb|||"},
     };
     for (const auto& line : lines) {
         PtyOptions options;
@@ -344,11 +366,12 @@ TEST(TerminalPty, AfterTheLineTheConsolesLineFeedNeedsNoMoreOutput) {
 TEST(TerminalPty, CtrlCDuringALineEndsTheProgramWithCode255) {
     PtyOptions options;
     // Typed once the input has begun: it leaves the terminal in its default
-    // colours first.
-    options.Steps = {{"<line>\033[0m", "ab\x03"}};
+    // colours first, after the coloured cell.
+    options.Steps = {{"<line>", ""}, {"\033[0m", "ab\x03"}};
     auto run = RunOnPty(
         [] {
             Cursor();
+            video::Store(0xB800, 0, video::MakeCell('c', 0x1F));
             TellTerminal("<line>");
             uint8_t buffer[258] = {255};
             dos::BufferedInput(buffer);
