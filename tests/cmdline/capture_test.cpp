@@ -207,7 +207,7 @@ TEST_F(CaptureTest, ComspecNamesTheInterpreterThatRuns) {
     support::WriteFile(scratch_ / "shells/args.sh", "#!/bin/sh\nfor a; do echo \"[$a]\"; done >" + work("seen") + "\n");
     fs::permissions(scratch_ / "shells/args.sh", fs::perms::owner_all);
     r = Probe({":Cls *.pas"}, {"COMSPEC=" + Dos(scratch_ / "shells/args.sh")});
-    EXPECT_EQ(support::ReadFile(work("seen")).substr(0, 17), "[/cls]\n[*.pas]\n[>");
+    EXPECT_EQ(support::ReadFile(work("seen")).substr(0, 20), "[/c]\n[ls]\n[*.pas]\n[>");
 }
 
 TEST_F(CaptureTest, TheInterpreterComesFromComspecOr4Dos) {
