@@ -1,5 +1,5 @@
 // Reading the table of end-to-end cases: blocks that start with "case",
-// one keyword and its value per line, C-style escapes in the values.
+// one keyword and its value per line, C-style escapes in the contents.
 #include "table.h"
 
 #include <algorithm>
@@ -81,12 +81,15 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         size_t blank = line.find(' ');
         std::string keyword = line.substr(0, blank);
         std::string raw = blank == std::string::npos ? "" : line.substr(blank + 1);
-        std::string value;
         auto fail = [&](const std::string& why) {
             error = path + ":" + std::to_string(number) + ": " + why;
             return false;
         };
-        if (!Unescape(raw, value)) return fail("bad escape");
+        // Contents take escapes; command lines and screen rows are as typed
+        // and shown, backslashes of DOS paths included.
+        bool escaped = keyword == "in" || keyword == "out";
+        std::string value = raw;
+        if (escaped && !Unescape(raw, value)) return fail("bad escape");
         if (keyword == "case") {
             cases.push_back(Case{});
             cases.back().Name = value;
