@@ -176,14 +176,18 @@ std::vector<Case> SuiteCases() {
 bool ScreenMatches(const std::vector<std::string>& expected, const std::vector<std::string>& rows,
                    std::string& shown) {
     bool same = true;
-    shown.clear();
-    size_t count = std::max(expected.size(), rows.size());
-    for (size_t i = 0; i < count; ++i) {
-        std::string row = i < rows.size() ? rows[i] : "";
+    std::vector<std::string> trimmed;
+    for (std::string row : rows) {
         while (!row.empty() && row.back() == ' ') row.pop_back();
-        std::string want = i < expected.size() ? expected[i] : "";
-        if (row != want) same = false;
-        if (!row.empty() || i < expected.size()) shown += "|" + row + "|\n";
+        trimmed.push_back(row);
+    }
+    while (!trimmed.empty() && trimmed.back().empty()) trimmed.pop_back();
+    shown.clear();
+    size_t count = std::max(expected.size(), trimmed.size());
+    for (size_t i = 0; i < count; ++i) {
+        std::string row = i < trimmed.size() ? trimmed[i] : "";
+        if (row != (i < expected.size() ? expected[i] : "")) same = false;
+        shown += "|" + row + "|\n";
     }
     return same;
 }
