@@ -114,10 +114,22 @@ void Open(TextFile& stream, TextMode mode) {
     if (stream.Mode == TextMode::Append) stream.Mode = TextMode::Output;
 }
 
-// Stores characters at the position; a full buffer goes to the in-out handler.
+// The caller's characters never lie in the stream's buffer, so a plain
+// forward copy does, one the compiler may widen or hand to its block copy.
+void CopyApart(char* __restrict to, const char* __restrict from, size_t count) {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+// Stores characters at the position, as many at a time as the buffer has
+// room for; a full buffer goes to the in-out handler.
 bool Put(TextFile& stream, const char* chars, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) {
-        stream.Buffer[stream.Position++] = chars[i];
+    while (count > 0) {
+        uint16_t room = static_cast<uint16_t>(stream.BufferSize - stream.Position);
+        uint16_t part = count < room ? count : room;
+        CopyApart(stream.Buffer + stream.Position, chars, part);
+        stream.Position = static_cast<uint16_t>(stream.Position + part);
+        chars += part;
+        count = static_cast<uint16_t>(count - part);
         if (stream.Position >= stream.BufferSize && !Call(stream, stream.InOutHandler)) return false;
     }
     return true;
@@ -169,6 +181,22 @@ void AssignText(TextFile& stream, Text name) {
     stream.Name.SetLength(length);
 }
 
+void SetTextBuffer(TextFile& stream, char* buffer, uint16_t size) {
+    // A device keeps the buffers its handlers manage.
+    if (stream.OpenHandler != DosOpen || stream.Mode == TextMode::Input || size == 0) return;
+    if (stream.Mode == TextMode::Output && stream.Position != 0) {
+        if (stream.PendingError || !Call(stream, stream.InOutHandler)) return;
+    }
+    stream.Buffer = buffer;
+    stream.BufferSize = size;
+    stream.Position = 0;
+}
+
+void FlushText(TextFile& stream) {
+    if (!Ready(stream, TextMode::Output) || stream.Position == 0) return;
+    Call(stream, stream.InOutHandler);
+}
+
 uint16_t TextHandle(const TextFile& stream) { return stream.Handle; }
 void SetTextHandle(TextFile& stream, uint16_t handle) { stream.Handle = handle; }
 
@@ -189,6 +217,8 @@ void CloseText(TextFile& stream) {
 }
 
 void WriteText(TextFile& stream, Text text) { WriteStatement(stream, text.Chars, text.Length, false); }
+
+void WriteBytes(TextFile& stream, const char* chars, uint16_t count) { WriteStatement(stream, chars, count, false); }
 
 void WriteChar(TextFile& stream, char c) { WriteStatement(stream, &c, 1, false); }
 

@@ -59,6 +59,12 @@ extern TextFile StandardOutput;
 // local record must be value-initialised (TextFile file{}) before binding.
 void AssignText(TextFile& stream, Text name);
 // The first word of the record: the DOS handle of an open DOS-bound stream.
+// Gives a stream bound to a DOS file or handle the caller's buffer in place
+// of its own 128 bytes, for output that goes to DOS in large blocks. Call it
+// after binding and before reading; what an output stream holds is written
+// out first. A stream bound to a device keeps the device's buffers. The
+// buffer must outlive the binding (AssignText returns to the own buffer).
+void SetTextBuffer(TextFile& stream, char* buffer, uint16_t size);
 uint16_t TextHandle(const TextFile& stream);
 void SetTextHandle(TextFile& stream, uint16_t handle);
 
@@ -68,10 +74,14 @@ void SetTextHandle(TextFile& stream, uint16_t handle);
 void ResetText(TextFile& stream);
 void RewriteText(TextFile& stream);
 void AppendToText(TextFile& stream);
+// Hands what an output stream buffers to DOS (or its device) now.
+void FlushText(TextFile& stream);
 // Writes out what is buffered and closes; DOS handles 0 to 4 stay open.
 void CloseText(TextFile& stream);
 
 void WriteText(TextFile& stream, Text text);
+// Any number of bytes as one write statement.
+void WriteBytes(TextFile& stream, const char* chars, uint16_t count);
 void WriteChar(TextFile& stream, char c);
 void WriteDecimal(TextFile& stream, int32_t number);
 void WriteLineEnd(TextFile& stream);  // CR LF

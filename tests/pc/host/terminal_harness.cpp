@@ -74,6 +74,16 @@ ChildRun Collect(pid_t pid, int resultFd, int ptyFd, const std::function<void(Ch
     return run;
 }
 
+// The pseudo-terminal's two sides share one set of modes, so the master sees
+// the moment the tool switches the line discipline.
+void WaitForLineInput(int master) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        termios modes;
+        if (tcgetattr(master, &modes) != 0 || modes.c_cc[VSUSP] == _POSIX_VDISABLE) return;
+        usleep(1000);
+    }
+}
+
 }  // namespace
 
 ChildRun RunDetached(const std::function<std::string()>& body, const std::string& input, const std::string& trace) {
@@ -145,6 +155,7 @@ ChildRun RunOnPty(const std::function<std::string()>& body, const PtyOptions& op
             size_t found = run.Terminal.find(options.Steps[step].After, stepFrom);
             if (found == std::string::npos) break;
             stepFrom = found + options.Steps[step].After.size();
+            if (options.Steps[step].AtLineInput) WaitForLineInput(master);
             const std::string& send = options.Steps[step].Send;
             if (write(master, send.data(), send.size()) < 0) {
             }

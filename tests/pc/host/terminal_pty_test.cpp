@@ -314,7 +314,7 @@ TEST(TerminalPty, ALineIsTypedWithTheTerminalsEchoAndLeftAsDosLeavesIt) {
     };
     for (const auto& line : lines) {
         PtyOptions options;
-        options.Steps = {{"<line>", line.Typed}};
+        options.Steps = {{"<line>", line.Typed, true}};
         auto run = RunOnPty([&] { return ReadTypedLine(line); }, options);
         ASSERT_TRUE(run.Finished) << line.Typed;
         EXPECT_EQ(run.Result, line.Expected) << line.Typed;

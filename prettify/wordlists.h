@@ -1,0 +1,49 @@
+// The word lists: which words prettify re-cases and how each is spelled. The
+// list file beside the program holds the keywords, a line "###", then the
+// routine names; INCLUDE files add words spelled as they are written. Each
+// word becomes one WordEntry in the word table, keyed by its upper case.
+#pragma once
+
+#include <stdint.h>
+
+#include "frame/strings.h"
+#include "prettify/wordtable.h"
+
+enum CaseStyle : uint8_t {
+    StyleUnchanged = 1,  // the section's words are not entered
+    StyleUpper = 2,
+    StyleLower = 3,
+    StyleAsListed = 4,
+};
+
+// Words of the list are cut to this many characters.
+constexpr uint8_t WordCapacity = 31;
+
+// One heap record per listed word, only as long as the word needs, so that
+// a full table of words fits the heap: the word's length, then its key (the
+// word upper-cased in ASCII), then its spelling (what replaces a matching
+// source word). Key and spelling always have the same length.
+struct WordEntry {
+    uint8_t Length;
+    char Chars[2 * WordCapacity];  // only the first 2 x Length are allocated
+
+    Text Key() const { return Text(Chars, Length); }
+    Text Spelling() const { return Text(Chars + Length, Length); }
+};
+uint16_t WordEntrySize(uint8_t length);
+
+extern WordTable Words;
+extern CaseStyle KeywordStyle;  // default StyleUpper
+extern CaseStyle RoutineStyle;  // default StyleAsListed
+
+// The styles from the options KEYWORDS (K) and ROUTINES (R); an invalid value
+// is reported and the default kept.
+void ChooseCaseStyles();
+
+// The key function of the word table: a WordEntry's Key.
+Text EntryKey(const void* entry);
+
+// Sets the word table up and fills it from the list file and the INCLUDE
+// files, in that order, so that a later word replaces an earlier one with
+// the same key. False when the list file cannot be opened (reported).
+bool LoadWordLists();
