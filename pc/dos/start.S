@@ -114,6 +114,7 @@ ExecuteProgram:
     movw %cs:SavedStackSegment, %ss
     movl %cs:SavedStackPointer, %esp
     sti
+    cld
     jc 3f
     xorw %ax, %ax
 3:  movzwl %ax, %eax
