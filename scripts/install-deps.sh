@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages the suite is built and tested with, the ones
-# that are missing only (DOSBox runs the DOS programs' tests).
+# that are missing only (DOSBox runs the DOS programs' tests, mtools makes
+# their floppy images).
 set -eu
 need=""
-for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils dosbox; do
+for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils dosbox mtools; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

@@ -61,7 +61,8 @@ bool Session::Run(int seconds, std::string& log) {
           "[mixer]\nnosound=true\n"
           "[midi]\nmpu401=none\nmididevice=none\n"
           "[speaker]\npcspeaker=false\n"
-          "[autoexec]\nmount c \"" + drive_ + "\"\nc:\ncall RUN.BAT\nexit\n");
+          "[autoexec]\nmount c \"" + drive_ + "\"\n" +
+              (floppy_.empty() ? "" : "imgmount a \"" + floppy_ + "\" -t floppy\n") + "c:\ncall RUN.BAT\nexit\n");
     std::string command = "cd '" + root_ + "' && HOME='" + root_ +
                           "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " + std::to_string(seconds) +
                           " dosbox -noconsole -conf dosbox.conf </dev/null >dosbox.log 2>&1";

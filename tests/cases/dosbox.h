@@ -22,6 +22,8 @@ public:
 
     // The host directory that DOS sees as C:\.
     const std::string& Drive() const { return drive_; }
+    // A FAT floppy image that DOS sees as A:.
+    void MountFloppy(const std::string& image) { floppy_ = image; }
     // A line of the batch file the session runs (echo is off).
     void Command(const std::string& line);
     // A command that writes the exit code of the program run just before it
@@ -36,6 +38,7 @@ private:
     std::string root_;
     std::string drive_;
     std::string batch_;
+    std::string floppy_;
 };
 
 }  // namespace dosbox

@@ -41,6 +41,9 @@ std::vector<std::string> Rows(const std::string& text) {
     return rows;
 }
 
+// An mtools command on a floppy image; its exit status.
+int Mtools(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
 void CopyInto(const std::string& from, const std::string& to) {
     for (const auto& entry : fs::directory_iterator(from))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename());
@@ -64,6 +67,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         for (size_t i = 0; i < table.size(); ++i)
             if (table[i].DosSkip.empty() && table[i].Country == country) run.push_back(i);
     bool germany = false;
+    std::vector<size_t> floppyCases;
     for (size_t i : run) {
         const cases::Case& k = table[i];
         if (k.Country == 49 && !germany) {
@@ -73,6 +77,9 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         std::string dir = CaseDirectory(i);
         fs::create_directories(c + "/" + dir);
         for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);
+        bool onFloppy = !k.ReadOnly.empty();
+        if (onFloppy) floppyCases.push_back(i);
+        session.Command(onFloppy ? "A:" : "C:");
         session.Command("CD \\" + dir);
         if (!k.Date.empty())
             session.Command("C:\\T\\SETDATE " + k.Date.substr(0, 4) + " " + k.Date.substr(5, 2) + " " +
@@ -99,13 +106,27 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         session.Command(line);
         session.RecordExitCode("RC.TXT");
         session.Command("C:\\T\\SCREEN SCREEN.TXT");
+        session.Command("C:");
     }
     session.Command("CD \\");
+    // The cases with file attributes get their directories on the image
+    // before the run and back from it afterwards.
+    std::string image = c + "/../floppy.img";
+    if (!floppyCases.empty()) {
+        ASSERT_EQ(Mtools("mformat -C -f 1440 -i " + image + " ::"), 0);
+        for (size_t i : floppyCases) {
+            ASSERT_EQ(Mtools("mcopy -s -i " + image + " " + c + "/" + CaseDirectory(i) + " ::/"), 0);
+            for (const std::string& name : table[i].ReadOnly)
+                ASSERT_EQ(Mtools("mattrib -i " + image + " +r ::/" + CaseDirectory(i) + "/" + name), 0);
+        }
+        session.MountFloppy(image);
+    }
 
     std::string log;
     // After a hang the cases that ran are still checked: the first without
     // its exit code is the one that hung.
     EXPECT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
+    for (size_t i : floppyCases) Mtools("mcopy -s -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
 
     for (size_t i : run) {
         const cases::Case& k = table[i];

@@ -49,6 +49,10 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
         SCOPED_TRACE("tools.cases:" + std::to_string(c.Line) + ": " + c.Name);
         support::ScratchDir dir;
         for (const auto& [name, content] : c.Files) support::WriteFile(dir / name, content);
+        for (const std::string& name : c.ReadOnly)
+            std::filesystem::permissions(dir / name, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                         std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
         if (c.Console) {
             RunAtConsole(c, dir);
         } else {

@@ -115,6 +115,8 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             std::string content;
             if (!Unescape(split == std::string::npos ? "" : raw.substr(split + 1), content)) return fail("bad escape");
             (keyword == "file" ? c.Files : c.FilesAfter).emplace_back(raw.substr(0, split), content);
+        } else if (keyword == "read-only") {
+            c.ReadOnly.push_back(value);
         } else if (keyword == "in") {
             c.HasInput = true;
             c.Input = value;

@@ -17,6 +17,7 @@ struct Case {
     std::string Date;                 // YYYY-MM-DD, or empty for today
     int Country = 1;                  // the DOS country code: 1 or 49
     std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
+    std::vector<std::string> ReadOnly;  // of those files, the ones marked read-only
     bool HasInput = false;            // standard input redirected from this text
     std::string Input;
     bool Console = false;             // standard output on the screen rather than redirected
