@@ -17,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// DOS names have eight characters.
-std::string DosProgram(const std::string& tool) {
-    std::string name = tool.substr(0, 8);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name + ".EXE";
-}
-
 std::string CaseDirectory(size_t index) {
     char name[16];
     std::snprintf(name, sizeof name, "C%03zu", index);
@@ -76,6 +69,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         }
         std::string dir = CaseDirectory(i);
         fs::create_directories(c + "/" + dir);
+        if (k.Distribution) fs::copy(DOS_DIR "/dist", c + "/" + dir, fs::copy_options::recursive);
         for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);
         bool onFloppy = !k.ReadOnly.empty();
         if (onFloppy) floppyCases.push_back(i);
@@ -96,7 +90,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
             session.Command(stuff);
         }
         session.Command("CLS");
-        std::string line = "C:\\" + DosProgram(k.Tool);
+        std::string line = (k.Distribution ? "BIN\\" : "C:\\") + cases::DosProgram(k.Tool);
         if (!k.CommandLine.empty()) line += " " + k.CommandLine;
         if (k.HasInput) {
             support::WriteFile(c + "/" + dir + "/IN.TXT", k.Input);
@@ -140,6 +134,10 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
             EXPECT_TRUE(cases::ScreenMatches(k.Screen, Rows(support::ReadFile(dir + "SCREEN.TXT")), shown)) << shown;
         }
         for (const auto& [name, content] : k.FilesAfter) EXPECT_EQ(support::ReadFile(dir + name), content) << name;
+        for (const std::string& path : k.Present) EXPECT_TRUE(cases::PresentBelow(dir, path)) << path;
+        for (const std::string& path : k.Absent) EXPECT_FALSE(cases::PresentBelow(dir, path)) << path;
+        for (const auto& [where, tool] : k.Programs)
+            EXPECT_TRUE(cases::PresentBelow(dir, where + "\\" + cases::DosProgram(tool))) << where << " " << tool;
     }
 }
 

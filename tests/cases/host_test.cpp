@@ -24,8 +24,13 @@ std::string MessageText(const std::vector<std::string>& screen) {
     return text;
 }
 
+// The tool the case runs: the built one, or the distribution's copy.
+std::string Program(const cases::Case& c, const support::ScratchDir& dir) {
+    return c.Distribution ? dir / ("bin/" + c.Tool) : support::ToolPath(c.Tool);
+}
+
 void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
-    std::string command = "cd " + ShellQuote(dir.Path()) + " && " + ShellQuote(support::ToolPath(c.Tool));
+    std::string command = "cd " + ShellQuote(dir.Path()) + " && " + ShellQuote(Program(c, dir));
     for (const std::string& arg : c.Args) command += " " + ShellQuote(arg);
     std::vector<std::string> env = {c.Country == 1 ? "COUNTRY=" : "COUNTRY=0" + std::to_string(c.Country)};
     if (!c.Date.empty()) env.push_back("PC_DATE=" + c.Date);
@@ -48,6 +53,9 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
         if (!c.HostSkip.empty()) continue;
         SCOPED_TRACE("tools.cases:" + std::to_string(c.Line) + ": " + c.Name);
         support::ScratchDir dir;
+        if (c.Distribution)
+            std::filesystem::copy(std::filesystem::path(TOOLS_BIN_DIR).parent_path() / "dist", dir.Path(),
+                                  std::filesystem::copy_options::recursive);
         for (const auto& [name, content] : c.Files) support::WriteFile(dir / name, content);
         for (const std::string& name : c.ReadOnly)
             std::filesystem::permissions(dir / name, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
@@ -59,12 +67,16 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
             support::RunOptions options{.Unset = {"COUNTRY", "PC_DATE"}, .Cwd = dir.Path(), .Stdin = c.Input};
             if (!c.Date.empty()) options.Env.push_back("PC_DATE=" + c.Date);
             if (c.Country != 1) options.Env.push_back("COUNTRY=0" + std::to_string(c.Country));
-            support::RunResult r = support::RunTool(c.Tool, c.Args, options);
+            support::RunResult r = support::Run(Program(c, dir), c.Args, options);
             EXPECT_EQ(r.ExitCode, c.Exit);
             if (c.CheckOut) EXPECT_EQ(r.Out, c.Out);
             if (c.CheckScreen) EXPECT_EQ(r.Err, MessageText(c.Screen));
         }
         for (const auto& [name, content] : c.FilesAfter) EXPECT_EQ(support::ReadFile(dir / name), content) << name;
+        for (const std::string& path : c.Present) EXPECT_TRUE(cases::PresentBelow(dir.Path(), path)) << path;
+        for (const std::string& path : c.Absent) EXPECT_FALSE(cases::PresentBelow(dir.Path(), path)) << path;
+        for (const auto& [where, tool] : c.Programs)
+            EXPECT_TRUE(cases::PresentBelow(dir.Path(), where + "\\" + tool)) << where << " " << tool;
     }
 }
 

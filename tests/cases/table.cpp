@@ -3,6 +3,8 @@
 #include "table.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -115,6 +117,15 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             std::string content;
             if (!Unescape(split == std::string::npos ? "" : raw.substr(split + 1), content)) return fail("bad escape");
             (keyword == "file" ? c.Files : c.FilesAfter).emplace_back(raw.substr(0, split), content);
+        } else if (keyword == "distribution") {
+            c.Distribution = true;
+        } else if (keyword == "present" || keyword == "absent") {
+            (keyword == "present" ? c.Present : c.Absent).push_back(value);
+        } else if (keyword == "program") {
+            // program DIRECTORY TOOL
+            size_t split = value.rfind(' ');
+            if (split == std::string::npos) return fail("program needs a directory and a tool");
+            c.Programs.emplace_back(value.substr(0, split), value.substr(split + 1));
         } else if (keyword == "read-only") {
             c.ReadOnly.push_back(value);
         } else if (keyword == "in") {
@@ -149,6 +160,37 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             error = path + ":" + std::to_string(c.Line) + ": case without run";
             return false;
         }
+    return true;
+}
+
+std::string DosProgram(const std::string& tool) {
+    std::string name = tool.substr(0, 8);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name + ".EXE";
+}
+
+bool PresentBelow(const std::string& root, const std::string& dosPath) {
+    namespace fs = std::filesystem;
+    fs::path at = root;
+    std::istringstream parts(dosPath);
+    std::string part;
+    while (std::getline(parts, part, '\\')) {
+        if (part.empty()) continue;
+        std::error_code error;
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(at, error)) {
+            std::string name = entry.path().filename().string();
+            if (name.size() == part.size() &&
+                std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                })) {
+                at = entry.path();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
     return true;
 }
 

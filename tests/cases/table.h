@@ -18,6 +18,8 @@ struct Case {
     int Country = 1;                  // the DOS country code: 1 or 49
     std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
     std::vector<std::string> ReadOnly;  // of those files, the ones marked read-only
+    bool Distribution = false;        // the working directory starts as a copy of the
+                                      // distribution, and the tool is its bin's
     bool HasInput = false;            // standard input redirected from this text
     std::string Input;
     bool Console = false;             // standard output on the screen rather than redirected
@@ -27,6 +29,9 @@ struct Case {
     bool CheckScreen = false;         // the screen's rows (messages go there on DOS)
     std::vector<std::string> Screen;
     std::vector<std::pair<std::string, std::string>> FilesAfter;  // files as the run leaves them
+    std::vector<std::string> Present;   // paths (DOS form, any case) that the run leaves
+    std::vector<std::string> Absent;    // and that it leaves not there
+    std::vector<std::pair<std::string, std::string>> Programs;  // directory, tool: its program there
     int Exit = 0;
     std::string HostSkip;             // why the host cannot run the case
     std::string DosSkip;              // why DOSBox cannot run it
@@ -34,6 +39,13 @@ struct Case {
 
 // All cases of the table; a malformed line fails the read with its number.
 bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& error);
+
+// A tool's program name on DOS (eight characters, .EXE).
+std::string DosProgram(const std::string& tool);
+
+// Whether a relative DOS path names a file or directory below `root` on the
+// host, each part matched in any case.
+bool PresentBelow(const std::string& root, const std::string& dosPath);
 
 // The key's BIOS code (scan code high, character low).
 bool BiosKey(const std::string& key, unsigned& code);
