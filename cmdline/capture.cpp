@@ -10,7 +10,6 @@
 #include "frame/text.h"
 #include "pc/dos.h"
 #include "pc/multiplex.h"
-#include "pc/psp.h"
 
 namespace {
 
@@ -23,13 +22,6 @@ bool ShellSettled;
 String<PathCapacity(80)> CaptureShell;
 // 4DOS would colour the listing that it writes into the file.
 String<10> CapturePrefix;
-
-// An environment variable, cut to the string's capacity.
-void EnvironmentValue(const char* name, StringRef value) {
-    Asciiz found;
-    uint16_t length = psp::Environment(name, found.Chars, sizeof found.Chars);
-    CopyString(value, Text(found.Chars, static_cast<uint8_t>(length > 255 ? 255 : length)));
-}
 
 void SettleShell() {
     bool fourDos = multiplex::Call(FourDosCheck, 0) == FourDosAnswer;

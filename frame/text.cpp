@@ -8,6 +8,7 @@
 #include "frame/memory.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
+#include "pc/psp.h"
 
 // Code page 437: small letters map to their capitals; a small accented letter
 // whose capital the code page lacks maps to the plain capital letter.
@@ -165,6 +166,12 @@ void AppendDecimal(StringRef destination, int32_t number) {
     } while (magnitude != 0);
     if (number < 0) AppendChar(destination, '-');
     while (count > 0) AppendChar(destination, digits[--count]);
+}
+
+void EnvironmentValue(const char* name, StringRef value) {
+    Asciiz found;
+    uint16_t length = psp::Environment(name, found.Chars, sizeof found.Chars);
+    CopyString(value, Text(found.Chars, static_cast<uint8_t>(length > 255 ? 255 : length)));
 }
 
 bool SameText(Text a, Text b) { return a.Length == b.Length && SameBytes(a.Chars, b.Chars, a.Length); }

@@ -32,6 +32,9 @@ uint16_t ReadKeyCode();
 void AppendChar(StringRef destination, char c);
 void AppendDecimal(StringRef destination, int32_t number);
 bool SameText(Text a, Text b);
+// The value of an environment variable (empty when unset), cut to the
+// string's capacity.
+void EnvironmentValue(const char* name, StringRef value);
 // The text as ASCIIZ for a DOS call (cut to 255 characters).
 struct Asciiz {
     char Chars[256];

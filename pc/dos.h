@@ -84,6 +84,11 @@ uint8_t CurrentDrive();                                               // 19h: 0 
 // without drive and leading backslash, ASCIIZ into 64 bytes (host: 256).
 uint16_t CurrentDirectory(uint8_t drive, char* directory);
 uint16_t CreateDirectory(const char* path);                          // 39h
+// 60h: the canonical form of a path (drive, root, every directory, no "." or
+// "..", in DOS's upper case), ASCIIZ into TrueNameRoom bytes, so that two
+// spellings of one file or directory compare equal.
+const uint16_t TrueNameRoom = PathCapacity(127) + 1;
+uint16_t TrueName(const char* path, char* canonical);
 
 struct Date {
     uint16_t Year;

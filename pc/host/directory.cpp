@@ -1,6 +1,9 @@
-// Host backend: the current drive and directory and directory creation
-// (INT 21h 19h, 47h, 39h). Only those may live here.
+// Host backend: the current drive and directory, directory creation and the
+// canonical form of a path (INT 21h 19h, 47h, 39h, 60h). Only those may live
+// here.
 #include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,5 +52,32 @@ uint16_t dos::CreateDirectory(const char* path) {
         if (errno == EEXIST) return ErrorAccessDenied;
         return DosPathError(errno, hostPath);
     }
+    return ErrorNone;
+}
+
+uint16_t dos::TrueName(const char* path, char* canonical) {
+    Trace("int21 ah=60 name=\"%s\"", path);
+    std::string hostPath;
+    if (uint16_t error = HostPath(path, hostPath)) return error;
+    if (hostPath.empty()) return ErrorFileNotFound;
+    // An existing name is resolved as the host sees it, links included; for
+    // one that does not exist yet, its directory is, and the name is added.
+    char resolved[PATH_MAX];
+    std::string full;
+    if (realpath(hostPath.c_str(), resolved)) {
+        full = resolved;
+    } else {
+        while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.pop_back();
+        size_t slash = hostPath.find_last_of('/');
+        std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+        std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+        if (name == "." || name == ".." || !realpath(directory.c_str(), resolved)) return ErrorPathNotFound;
+        full = resolved;
+        if (full != "/") full += '/';
+        full += name;
+    }
+    std::string dosForm = DosPath(full);
+    if (dosForm.size() >= TrueNameRoom) return ErrorPathNotFound;
+    std::memcpy(canonical, dosForm.c_str(), dosForm.size() + 1);
     return ErrorNone;
 }

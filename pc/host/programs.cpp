@@ -1,14 +1,17 @@
 // Host backend: child programs and memory blocks (INT 21h 4Bh, 4Dh, 4Ah).
-// Only running a host program, waiting for it and reporting its end may
-// live here.
+// Only running a host program, waiting for it and reporting its end, and the
+// interpreter mode of a tool's own image, may live here.
 //
 // A program is the host file its DOS path names. A command interpreter (a
 // name of command or 4dos, in any case, with any directory and extension)
 // gets the whole command tail as its one argument, as the suite's own
 // interpreter `command` takes it; when no such file exists on the host (the
-// DOS names command.com or c:\4dos.com) the `command` beside the running tool
-// stands in. Any other program gets the tail split at blanks and tabs as its
-// arguments. The child inherits the standard handles and the environment.
+// DOS names command.com or c:\4dos.com) the suite's interpreter stands in:
+// the `command` beside the running tool, or, when that is gone (the tools'
+// directory was moved while a tool ran), the tool's own running image started
+// again in interpreter mode, which every tool that starts programs has. Any
+// other program gets the tail split at blanks and tabs as its arguments. The
+// child inherits the standard handles and the environment.
 //
 // PC_RESIDENT_CHILD in the environment stands for a child that stays
 // resident above the program's block: growing the block after a child has
@@ -26,10 +29,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "errors.h"
+#include "interpreter.h"
 #include "paths.h"
 #include "pc/dos.h"
 #include "terminal.h"
@@ -52,9 +58,25 @@ bool IsCommandInterpreter(const std::string& program) {
     return name == "command" || name == "4dos";
 }
 
+// The name under which a tool's image is started as the interpreter.
+constexpr const char* InterpreterMode = "command";
+// The running image, even when its file has been moved or deleted.
+constexpr const char* OwnImage = "/proc/self/exe";
+
 std::string InterpreterPath() {
     std::string self = ExecutablePath();
-    return self.substr(0, self.find_last_of('/') + 1) + "command";
+    std::string beside = self.substr(0, self.find_last_of('/') + 1) + "command";
+    return !self.empty() && access(beside.c_str(), X_OK) == 0 ? beside : OwnImage;
+}
+
+// Before the tool's own start, and before the checks the backend makes for a
+// tool (of its arguments, PC_DATE) and the handlers it installs: an image
+// started under the interpreter's name is the interpreter and nothing else,
+// as the program `command` is.
+constexpr int BeforeEveryOtherStart = 101;
+__attribute__((constructor(BeforeEveryOtherStart))) void RunAsInterpreter(int argc, char** argv, char**) {
+    if (argc > 0 && argv && argv[0] && std::strcmp(argv[0], InterpreterMode) == 0)
+        std::exit(RunInterpreter(argc, argv));
 }
 
 std::vector<std::string> SplitAtBlanks(const std::string& tail) {
@@ -87,7 +109,7 @@ uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
     uint16_t pathError = HostPath(program, path);
     if (IsCommandInterpreter(program)) {
         if (pathError || access(path.c_str(), F_OK) != 0) path = InterpreterPath();
-        arguments.push_back(path);
+        arguments.push_back(path == OwnImage ? std::string(InterpreterMode) : path);
         if (!tail.empty()) arguments.push_back(tail);
     } else {
         if (pathError) return pathError;

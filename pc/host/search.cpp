@@ -24,6 +24,7 @@
 #include "paths.h"
 #include "pc/dos.h"
 #include "trace.h"
+#include "wildcard.h"
 
 namespace {
 
@@ -45,42 +46,6 @@ enum : int { MarkAt = 0, SlotAt = 1, SerialAt = 2 };
 // Hidden, system and directory entries are found only when the mask asks for
 // them; read-only and archive entries always.
 constexpr uint8_t SelectiveBits = dos::AttrHidden | dos::AttrSystem | dos::AttrDirectory;
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-// `*` any run of characters, `?` any one; letters match in either case, as
-// on DOS, whose names are all upper case.
-bool Wildcard(const char* pattern, const char* name) {
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?' || LowerAscii(*pattern) == LowerAscii(*name)) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*') ++pattern;
-    return *pattern == 0;
-}
-
-// As on DOS, a pattern that ends in ".*" also finds names without an
-// extension, so that "*.*" finds every name.
-bool NameMatches(const std::string& pattern, const char* name) {
-    if (Wildcard(pattern.c_str(), name)) return true;
-    size_t length = pattern.size();
-    return length >= 2 && pattern.compare(length - 2, 2, ".*") == 0 &&
-           Wildcard(pattern.substr(0, length - 2).c_str(), name);
-}
-
-bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 void PackTime(time_t modified, uint16_t& dosTime, uint16_t& dosDate) {
     struct tm local;

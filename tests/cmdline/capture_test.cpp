@@ -184,11 +184,13 @@ TEST_F(CaptureTest, NoInterpreterOrNoCaptureFile) {
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Err, Error(11));
     ExpectTempEmpty("no interpreter");
-    // So is a DOS interpreter name with no stand-in beside the tool.
+    // A DOS interpreter name with no stand-in beside the tool still runs:
+    // the tool's own image stands in.
     fs::remove(scratch_ / "bin/command");
     r = Probe({":Cls"});
-    EXPECT_EQ(r.Err, Error(11));
-    ExpectTempEmpty("no stand-in");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    ExpectTempEmpty("the tool as its own interpreter");
     // A temporary directory that does not exist: nothing is run at all.
     r = Probe({":Cls"}, {"TEMP=" + (scratch_ / "missing")});
     EXPECT_EQ(r.Err, Error(9));

@@ -1,12 +1,14 @@
 // The host's command interpreter: /c with a command, the options it accepts,
-// the redirection of standard output to a DOS path, its built-ins and its
-// exit status.
+// the redirection of standard output to a DOS path, its built-ins (copy of a
+// pattern into a directory among them) and its exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "paths.h"
 #include "support/run.h"
@@ -143,6 +145,94 @@ TEST_F(Command, WithoutSlashCItShowsItsUsage) {
     EXPECT_EQ(result.Out, "");
     EXPECT_NE(result.Err.find("usage"), std::string::npos);
     EXPECT_EQ(Interpreter({}).ExitCode, 1);
+}
+
+// copy: every file the pattern matches goes into the directory, whole, with
+// its mode and time; a hidden name, a subdirectory and a non-match stay.
+class Copy : public Command {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(scratch_ / "src/sub");
+        std::filesystem::create_directory(scratch_ / "to");
+        support::WriteFile(scratch_ / "src/a.pas", "program a;");
+        support::WriteFile(scratch_ / "src/B.PAS", std::string(200000, 'b'));
+        support::WriteFile(scratch_ / "src/noext", "n");
+        support::WriteFile(scratch_ / "src/.hidden", "h");
+        chmod((scratch_ / "src/a.pas").c_str(), 0750);
+    }
+    std::vector<std::string> Copied() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_ / "to"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(Copy, EveryMatchingFileIntoTheDirectory) {
+    for (const std::string& target : {Dos("to"), scratch_ / "to"}) {
+        std::filesystem::remove_all(scratch_ / "to");
+        std::filesystem::create_directory(scratch_ / "to");
+        auto result = Interpreter({"/ccopy " + Dos("src") + "\\*.* " + target});
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(Copied(), (std::vector<std::string>{"B.PAS", "a.pas", "noext"})) << target;
+        EXPECT_NE(result.Out.find("3 file(s) copied"), std::string::npos);
+    }
+    EXPECT_EQ(Content("to/B.PAS"), std::string(200000, 'b'));
+    struct stat from, to;
+    stat((scratch_ / "src/a.pas").c_str(), &from);
+    stat((scratch_ / "to/a.pas").c_str(), &to);
+    EXPECT_EQ(to.st_mode, from.st_mode);
+    EXPECT_EQ(to.st_mtime, from.st_mtime);
+}
+
+TEST_F(Copy, PatternsAsDosMatchesThem) {
+    auto result = Interpreter({"/c", "copy", Dos("src") + "\\*.PAS", Dos("to")});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(Copied(), (std::vector<std::string>{"B.PAS", "a.pas"}));
+    // A directory stands for all its files.
+    result = Interpreter({"/cCOPY " + Dos("src") + " " + Dos("to")});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(Copied().size(), 3u);
+}
+
+TEST_F(Copy, FailsUnlessEveryFileArrived) {
+    struct Case {
+        std::string line;
+        const char* why;
+    } cases[] = {
+        {"/ccopy " + Dos("src") + "\\*.xyz " + Dos("to"), "no file matches"},
+        {"/ccopy " + Dos("src") + "\\*.* " + Dos("missing"), "no such directory"},
+        {"/ccopy " + Dos("src") + "\\*.* " + Dos("src") + "\\a.pas", "a file, not a directory"},
+        {"/ccopy " + Dos("src") + "\\*.*", "no target"},
+        {"/ccopy " + Dos("src") + "\\*.* " + Dos("to") + " extra", "a third word"},
+        {"/ccopy " + Dos("src") + "\\*.* " + Dos("src"), "onto themselves"},
+    };
+    for (const Case& c : cases) {
+        auto result = Interpreter({c.line});
+        EXPECT_EQ(result.ExitCode, 1) << c.why;
+        EXPECT_FALSE(result.Err.empty()) << c.why;
+    }
+    EXPECT_EQ(Content("src/a.pas"), "program a;");
+    EXPECT_TRUE(Copied().empty());
+
+    // One file that cannot be written: the others still arrive.
+    std::filesystem::create_directory(scratch_ / "to/noext");
+    auto result = Interpreter({"/ccopy " + Dos("src") + "\\*.* " + Dos("to")});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(Content("to/a.pas"), "program a;");
+    EXPECT_TRUE(std::filesystem::is_directory(scratch_ / "to/noext"));
+}
+
+TEST_F(Copy, NoShellReadsTheNames) {
+    std::string odd = "to;touch${IFS}ran;$(touch${IFS}ran)`touch${IFS}ran`";
+    std::filesystem::create_directory(scratch_ / odd);
+    support::RunOptions options;
+    options.Cwd = scratch_.Path();
+    auto result = support::RunTool("command", {"/ccopy src\\a.pas " + odd}, options);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(Content(odd + "/a.pas"), "program a;");
+    EXPECT_FALSE(support::FileExists(scratch_ / "ran"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -44,6 +45,27 @@ TEST(DosPaths, HostPathsInDosForm) {
     EXPECT_EQ(DosPath("/"), "C:\\");
     EXPECT_EQ(DosPath("src/a.pas"), "src\\a.pas");
     EXPECT_EQ(DosPath("."), ".");
+}
+
+// Every spelling of one directory has one canonical name; a name that does
+// not exist yet is canonical below its existing directory.
+TEST(DosPaths, TrueNameIsTheSameForEverySpelling) {
+    support::ScratchDir scratch;
+    mkdir((scratch / "Dir").c_str(), 0777);
+    char real[PATH_MAX];
+    ASSERT_TRUE(realpath(scratch.Path().c_str(), real));
+    std::string canonical = DosPath(std::string(real) + "/Dir");
+    for (const std::string& spelling : {DosPath(scratch / "Dir"), scratch / "Dir", scratch / "./Dir/",
+                                        DosPath(scratch / "Dir/../Dir/.")}) {
+        char name[dos::TrueNameRoom];
+        ASSERT_EQ(dos::TrueName(spelling.c_str(), name), dos::ErrorNone) << spelling;
+        EXPECT_EQ(name, canonical) << spelling;
+    }
+    char name[dos::TrueNameRoom];
+    ASSERT_EQ(dos::TrueName((scratch / "Dir/new").c_str(), name), dos::ErrorNone);
+    EXPECT_EQ(std::string(name), canonical + "\\new");
+    EXPECT_EQ(dos::TrueName((scratch / "none/new").c_str(), name), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::TrueName("D:\\x", name), dos::ErrorInvalidDrive);
 }
 
 TEST(DosPaths, SearchPathBecomesSemicolonList) {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "paths.h"
@@ -50,6 +51,19 @@ TEST(Execute, AnyDosInterpreterNameMeansTheSuitesOwn) {
         EXPECT_EQ(result.Out, ExitLine(0, 0)) << name;
         EXPECT_EQ(support::ReadFile(scratch / "x.tmp"), "hi\n") << name;
     }
+}
+
+// Without the interpreter beside it (the tools' directory moved away while
+// the tool ran), a tool starts its own image as the interpreter; setup's
+// move tests show it with the tool's own file deleted as well.
+TEST(Execute, InterpreterNameWorksWithoutTheInterpreterBesideTheTool) {
+    support::ScratchDir scratch;
+    std::string tool = scratch / "dosexec";
+    std::filesystem::copy_file(support::ToolPath("dosexec"), tool);
+    std::string out = DosPath(scratch / "x.tmp");
+    auto result = support::Run(tool, {"c:\\command.com", "/cecho hi >" + out});
+    EXPECT_EQ(result.Out, ExitLine(0, 0));
+    EXPECT_EQ(support::ReadFile(scratch / "x.tmp"), "hi\n");
 }
 
 TEST(Execute, ExitCodeComesBackThroughChildExitCode) {

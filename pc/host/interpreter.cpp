@@ -1,0 +1,291 @@
+// Host backend: the command interpreter that stands in for DOS's own. Only
+// the reading of its command line, the redirection of standard output and
+// its table of built-in commands may live here.
+//
+// It runs as the program `command` beside the tools, and inside any tool that
+// is started again through its own image as the interpreter (see
+// programs.cpp), so that it is there even when the tools' directory has moved.
+// Its command line is its arguments joined with single blanks: the tools pass
+// the whole DOS command tail as one argument (see dos::Execute), and a host
+// shell may pass it split into words. The line reads
+//
+//     [//option ...] /c COMMAND [>TARGET | >>TARGET]
+//
+// Options that begin with // (//ansi=no, which the tools give a resident
+// 4DOS) are accepted and change nothing. /c may be glued to the command, as in
+// /cdir *.pas. A trailing > or >> sends the command's standard output to
+// TARGET, a DOS path (C:\tmp\X.TMP is /tmp/X.TMP), replacing or extending the
+// file; the target is the rest of the line, blanks and all, since the
+// capture's file lies in the directory for temporary files, whose host name
+// may hold blanks. The redirection starts at the last '>' the shell would
+// read as one; a '>' between quotes or after a backslash is the command's own
+// plain character. The command is one of the built-ins below, else it goes to
+// /bin/sh -c. The exit status is the command's; 1 when the command line or
+// the redirection fails, with a message on standard error.
+//
+// The built-in `copy SOURCE DIRECTORY` copies every file that the source
+// pattern matches (DOS's wildcards; a directory stands for all its files)
+// into the directory, keeping each file's mode and time; both names are DOS
+// paths or host paths. It is done here and not by a shell, so that no shell
+// ever reads a directory name that a user typed. Its status is 0 only when
+// every matching file was copied.
+#include "interpreter.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "paths.h"
+#include "wildcard.h"
+
+namespace {
+
+constexpr const char* Blanks = " \t";
+
+// A command the interpreter carries out itself, given the text after its
+// name; returns the exit status.
+struct BuiltIn {
+    const char* Name;  // lower case; matched in any case, as DOS does
+    int (*Run)(const std::string& arguments);
+};
+
+// A remark: DOS's comment command, which the host's shell lacks.
+int Remark(const std::string&) { return 0; }
+
+int Copy(const std::string& arguments);
+
+constexpr BuiltIn BuiltIns[] = {
+    {"copy", Copy},
+    {"rem", Remark},
+};
+
+struct Redirection {
+    std::string Target;  // DOS path; empty without redirection
+    bool Append;
+};
+
+std::string TrimRight(const std::string& text) {
+    size_t last = text.find_last_not_of(Blanks);
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+std::string TrimLeft(const std::string& text) {
+    size_t first = text.find_first_not_of(Blanks);
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// Takes a trailing >TARGET or >>TARGET off the command. The '>' is looked
+// for as the shell quotes: nothing is special between single quotes; between
+// double quotes and outside quotes a backslash makes the next character plain.
+Redirection SplitRedirection(std::string& command) {
+    size_t last = std::string::npos;
+    bool append = false;  // the '>' before the last one is a plain '>' too
+    char quote = 0;
+    for (size_t i = 0; i < command.size(); ++i) {
+        char c = command[i];
+        if (c == '\\' && quote != '\'') {
+            ++i;
+        } else if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '>') {
+            append = last != std::string::npos && last + 1 == i;
+            last = i;
+        }
+    }
+    if (last == std::string::npos) return {};
+    std::string target = TrimLeft(TrimRight(command.substr(last + 1)));
+    if (target.empty()) return {};
+    command = TrimRight(command.substr(0, append ? last - 1 : last));
+    return {target, append};
+}
+
+bool RedirectOutput(const Redirection& redirection) {
+    std::string path;
+    if (HostPath(redirection.Target.c_str(), path) != 0) {
+        std::fprintf(stderr, "Invalid drive in the output file name\n");
+        return false;
+    }
+    int flags = O_WRONLY | O_CREAT | (redirection.Append ? O_APPEND : O_TRUNC);
+    int fd = open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        std::fprintf(stderr, "File creation error\n");
+        return false;
+    }
+    if (fd != STDOUT_FILENO) {
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+    }
+    return true;
+}
+
+const BuiltIn* FindBuiltIn(const std::string& command, std::string& arguments) {
+    size_t end = command.find_first_of(Blanks);
+    std::string name = command.substr(0, end);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const BuiltIn& builtIn : BuiltIns) {
+        if (name != builtIn.Name) continue;
+        arguments = end == std::string::npos ? std::string() : TrimLeft(command.substr(end));
+        return &builtIn;
+    }
+    return nullptr;
+}
+
+// --- copy ---
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    size_t start = text.find_first_not_of(Blanks);
+    while (start != std::string::npos) {
+        size_t end = text.find_first_of(Blanks, start);
+        words.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        start = end == std::string::npos ? end : text.find_first_not_of(Blanks, end);
+    }
+    return words;
+}
+
+bool IsDirectoryPath(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool WriteAll(int fd, const char* data, ssize_t count) {
+    while (count > 0) {
+        ssize_t done = write(fd, data, static_cast<size_t>(count));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        data += done;
+        count -= done;
+    }
+    return true;
+}
+
+// One file, with its mode and modification time; a target that is not
+// complete is removed again.
+bool CopyFile(const std::string& from, const std::string& to) {
+    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return false;
+    struct stat info, existing;
+    if (fstat(source, &info) != 0 ||
+        (stat(to.c_str(), &existing) == 0 && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino)) {
+        close(source);  // onto itself a copy would truncate the only copy
+        return false;
+    }
+    int target = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
+    if (target < 0) {
+        close(source);
+        return false;
+    }
+    bool copied = fchmod(target, info.st_mode & 07777) == 0;
+    char block[65536];
+    for (;;) {
+        ssize_t got = read(source, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            copied = copied && got == 0;
+            break;
+        }
+        if (!WriteAll(target, block, got)) {
+            copied = false;
+            break;
+        }
+    }
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    futimens(target, times);
+    if (close(target) != 0) copied = false;
+    close(source);
+    if (!copied) unlink(to.c_str());
+    return copied;
+}
+
+int Copy(const std::string& arguments) {
+    std::vector<std::string> words = Words(arguments);
+    if (words.size() != 2) {
+        std::fprintf(stderr, "Required parameter missing: copy SOURCE DIRECTORY\n");
+        return 1;
+    }
+    std::string source, target;
+    if (HostPath(words[0].c_str(), source) != 0 || HostPath(words[1].c_str(), target) != 0) {
+        std::fprintf(stderr, "Invalid drive specification\n");
+        return 1;
+    }
+    if (!IsDirectoryPath(target)) {
+        std::fprintf(stderr, "Invalid directory: %s\n", words[1].c_str());
+        return 1;
+    }
+    std::string directory = source, pattern = "*.*";
+    if (!IsDirectoryPath(source)) {
+        size_t slash = source.find_last_of('/');
+        directory = slash == std::string::npos ? "." : slash == 0 ? "/" : source.substr(0, slash);
+        pattern = slash == std::string::npos ? source : source.substr(slash + 1);
+    }
+    DIR* listing = opendir(directory.c_str());
+    if (!listing) {
+        std::fprintf(stderr, "File not found - %s\n", words[0].c_str());
+        return 1;
+    }
+    int copied = 0, failed = 0;
+    while (struct dirent* entry = readdir(listing)) {
+        // Hidden names (a leading dot) are no part of a copy, as on DOS.
+        if (entry->d_name[0] == '.' || !NameMatches(pattern, entry->d_name)) continue;
+        std::string from = directory + "/" + entry->d_name;
+        struct stat info;
+        if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        std::printf("%s\n", DosPath(from).c_str());
+        if (CopyFile(from, target + "/" + entry->d_name)) {
+            ++copied;
+        } else {
+            std::fprintf(stderr, "Cannot copy %s\n", DosPath(from).c_str());
+            ++failed;
+        }
+    }
+    closedir(listing);
+    if (copied + failed == 0) {
+        std::fprintf(stderr, "File not found - %s\n", words[0].c_str());
+        return 1;
+    }
+    std::printf("%9d file(s) copied\n", copied);
+    return failed == 0 ? 0 : 1;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: command [//option ...] /c command [>file | >>file]\n");
+    return 1;
+}
+
+}  // namespace
+
+int RunInterpreter(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    size_t at = line.find_first_not_of(Blanks);
+    while (at != std::string::npos && line.compare(at, 2, "//") == 0) {
+        at = line.find_first_of(Blanks, at);
+        if (at != std::string::npos) at = line.find_first_not_of(Blanks, at);
+    }
+    if (at == std::string::npos || line.size() < at + 2 || line[at] != '/' ||
+        std::tolower(static_cast<unsigned char>(line[at + 1])) != 'c')
+        return Usage();
+    std::string command = TrimLeft(line.substr(at + 2));
+
+    Redirection redirection = SplitRedirection(command);
+    if (!redirection.Target.empty() && !RedirectOutput(redirection)) return 1;
+    if (command.empty()) return 0;
+
+    std::string arguments;
+    if (const BuiltIn* builtIn = FindBuiltIn(command, arguments)) return builtIn->Run(arguments);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    std::perror("command: /bin/sh");
+    return 127;
+}

@@ -1,0 +1,14 @@
+// setup's installation step: the manual look-up pipeline, and the copy or
+// move of the distribution's bin, lib and include files into their target
+// directories through the command interpreter.
+#pragma once
+
+#include "frame/strings.h"
+
+void BuildManualCommand();
+// Copies or moves each directory by its action. A move deletes only the
+// files that arrived; what stayed behind is reported once per directory.
+void CopyDistribution();
+// Deletes the files of the directory whose copy of the same name and size is
+// in the target; true when every file arrived.
+bool DeleteSourceFiles(Text directory, Text target);

@@ -1,0 +1,168 @@
+// The dialogue under piped answers and once in a real terminal: defaults,
+// lower-case letters, refused answers that repeat only the prompt, a missing
+// directory offered for creation, a file or a wildcard where a directory
+// should be, a distribution of programs only, and a missing database.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "setup/distribution.h"
+
+namespace {
+
+using namespace setup_test;
+
+const std::string ChoicePrompt = "M = move, C = copy, N = nothing, Enter = default: ";
+const std::string YesNoPrompt = "Y = yes, N = no, Enter = default: ";
+
+class DialogueTest : public ::testing::Test {
+protected:
+    std::string Saved() { return support::ReadFile((dist_ / "setup.cfg").string()); }
+    Distribution dist_;
+};
+
+TEST_F(DialogueTest, EnterKeepsEveryDefault) {
+    auto result = dist_.Setup({}, Lines({"", "", "", "", "", "", "", ""}));
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    std::string base = DosForm(dist_.Root());
+    EXPECT_EQ(Saved(), "0\r\ninline\r\ntpc\r\n/$g+ $(DFLAG) /u$(LIB) /o$(LIB) /i$(INCLUDE)\r\n" + base + "\r\n" + base +
+                           "\\dist\r\n" + base + "\\bin\r\n" + base + "\\lib\r\n" + base + "\\include\r\n");
+    // Each question shows its lines, its default and its prompt once.
+    EXPECT_NE(result.Err.find("Which directory shall the programs be installed in?\n(Default: " + base +
+                              "\\bin):\nNew value, or Enter for the default: \n"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_EQ(Count(result.Err, "(Default: "), 8);
+    EXPECT_EQ(Count(result.Err, ChoicePrompt), 0);
+}
+
+TEST_F(DialogueTest, AnswersAreTrimmedAndLettersTakenInLowerCase) {
+    fs::path tools = dist_.Outside("tools");
+    fs::create_directory(tools);
+    auto result = dist_.Setup({}, Lines({"  " + tools.string() + "\t", " c ", "", "", "y", " bpc ", "-q", "", "D:\\X"}));
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(Saved().substr(0, 16), "1\r\ninline\r\nbpc\r\n");
+    EXPECT_NE(Saved().find("\r\n-q\r\n"), std::string::npos);
+    EXPECT_NE(Saved().find("\r\nD:\\X\r\n" + tools.string() + "\r\n"), std::string::npos) << Saved();
+    EXPECT_TRUE(fs::exists(tools / "setup"));
+}
+
+TEST_F(DialogueTest, RefusedAnswerRepeatsOnlyThePrompt) {
+    fs::path tools = dist_.Outside("tools");
+    fs::create_directory(tools);
+    auto result = dist_.Setup({}, Lines({tools.string(), "copy", "x", "Y", "c", "", "", "maybe", "yy", "n", "", "", "", ""}));
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(Count(result.Err, ChoicePrompt), 4);
+    EXPECT_EQ(Count(result.Err, "Shall the files of the distribution's BIN directory"), 1);
+    EXPECT_EQ(Count(result.Err, "(Default: N):\n" + ChoicePrompt + "\n" + ChoicePrompt), 1);
+    EXPECT_EQ(Count(result.Err, YesNoPrompt), 3);
+    EXPECT_EQ(Count(result.Err, "Switch the user option on"), 1);
+    EXPECT_TRUE(fs::exists(tools / "setup"));
+}
+
+TEST_F(DialogueTest, MissingDirectoryIsOfferedForCreation) {
+    fs::path made = dist_.Outside("made"), declined = dist_.Outside("declined");
+    auto result = dist_.Setup({}, Lines({made.string(), "c", "", declined.string(), "c", "n", "", "", "", "", "", ""}));
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Err.find("setup: The directory " + made.string() + " does not exist.\n\nShall it be created?\n"
+                              "(Default: Y):\n" + YesNoPrompt),
+              std::string::npos)
+        << result.Err;
+    EXPECT_TRUE(fs::exists(made / "setup"));
+    EXPECT_FALSE(fs::exists(declined));
+
+    // A directory below one that is missing cannot be made in one step.
+    fs::path deep = dist_.Outside("a/b");
+    result = dist_.Setup({}, Lines({deep.string(), "c", "y", "", "", "", "", "", "", ""}));
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Err.find("setup: Cannot create the directory " + deep.string() + "."), std::string::npos);
+}
+
+TEST_F(DialogueTest, NamesThatAreNoDirectory) {
+    fs::path file = dist_.Outside("file");
+    support::WriteFile(file.string(), "x");
+    fs::create_directory(dist_.Outside("a b"));
+    const std::string names[] = {file.string(), dist_.Outside("*").string(), dist_.Outside("a b").string(),
+                                 dist_.Outside("x;y").string(), dist_.Outside("t>u").string(),
+                                 dist_.Outside("c|d").string()};
+    for (const std::string& name : names) {
+        fs::remove(dist_ / "setup.cfg");
+        auto result = dist_.Setup({}, Lines({name, "c", "", "", "", "", "", "", ""}));
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_NE(result.Err.find("\n" + name + " is not a directory.\n\n"), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.find("Shall it be created?"), std::string::npos) << name;
+        EXPECT_EQ(result.Err.find("Not every file"), std::string::npos) << name;
+    }
+    EXPECT_EQ(Distribution::Files(dist_.Outside("a b")).size(), 0u);
+    EXPECT_FALSE(fs::exists(dist_.Outside("t>u")));
+}
+
+TEST_F(DialogueTest, ProgramsOnlyDistributionAsksOnlyForThePrograms) {
+    fs::remove_all(dist_ / "units");
+    fs::path tools = dist_.Outside("tools");
+    auto result = dist_.Setup({}, Lines({tools.string(), "c", "y"}));
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(Count(result.Err, "(Default: "), 3) << result.Err;  // directory, action, creation
+    EXPECT_EQ(result.Err.find("compiler"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dist_ / "units"));
+    EXPECT_TRUE(fs::exists(tools / "man.bat"));
+    EXPECT_EQ(Saved().substr(0, 16), "0\r\ninline\r\ntpc\r\n");
+}
+
+TEST_F(DialogueTest, WithoutTheDatabaseOnlyEmptyAnswersAreTaken) {
+    for (const char* db : {"tools.ini", "tools.049"}) fs::remove(dist_ / "bin" / db);
+    fs::path tools = dist_.Outside("tools");
+    // The choice question refuses "c" (no letter is known) and then takes
+    // nothing; the creation question's empty default is its empty yes.
+    auto result = dist_.Setup({}, Lines({tools.string(), "c", "", "y", "", "", "", "", "", "", "", ""}));
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Err.find("setup: Error 3 (error string database file not found)"), std::string::npos);
+    EXPECT_NE(result.Err.find("\n(: ):\n \n \nsetup: Error 45 "), std::string::npos) << result.Err;
+    EXPECT_TRUE(fs::is_directory(tools));
+    EXPECT_EQ(Distribution::Files(tools), (std::vector<std::string>{"locate.bat", "man.bat"}));
+}
+
+// The dialogue in a terminal: the typed answers are echoed where they were
+// typed, each on its own line below its prompt.
+TEST_F(DialogueTest, InATerminal) {
+    fs::path trace = dist_.Outside("trace");
+    fs::path tools = dist_.Outside("tools");
+    support::Terminal terminal("cd " + dist_.Root().string() + " && PATH=/usr/bin:/bin TEMP=/tmp bin/setup", 80, 25,
+                               {"PC_TRACE=" + trace.string()});
+    auto reads = [&] { return Count(support::FileExists(trace.string()) ? support::ReadFile(trace.string()) : "", "int21 ah=0a"); };
+    auto answer = [&](const std::string& text, int n) {
+        for (int i = 0; i < 100 && reads() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_GE(reads(), n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!text.empty()) terminal.Type(text);
+        terminal.SendKeys("Enter");
+    };
+    answer(tools.string(), 1);
+    answer("c", 2);
+    answer("", 3);
+    ASSERT_TRUE(terminal.WaitFor("Which directory shall the library files"));
+    std::vector<std::string> screen = terminal.Screen();
+    bool echoed = false;
+    for (size_t row = 0; row + 1 < screen.size(); ++row)
+        if (screen[row] == ChoicePrompt + "c" && screen[row + 1].empty()) echoed = true;
+    EXPECT_TRUE(echoed);
+    for (int n = 4; n <= 10; ++n) answer("", n);
+    EXPECT_EQ(terminal.WaitExit(), 0);
+    EXPECT_TRUE(terminal.WaitFor("Writing " + tools.string() + "\\man.bat"));
+    EXPECT_TRUE(fs::exists(tools / "setup"));
+}
+
+TEST_F(DialogueTest, CtrlCAtAQuestionEndsWith255) {
+    // The shell traps the interrupt, so that it outlives setup and reports.
+    support::Terminal terminal("trap : INT; cd " + dist_.Root().string() + " && bin/setup");
+    ASSERT_TRUE(terminal.WaitFor("New value"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    terminal.SendKeys("C-c");
+    EXPECT_EQ(terminal.WaitExit(), 255);
+    EXPECT_FALSE(fs::exists(dist_ / "setup.cfg"));
+}
+
+}  // namespace
