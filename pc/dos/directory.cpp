@@ -1,5 +1,5 @@
-// DOS backend: the current drive and directory and directory creation
-// (INT 21h 19h, 47h, 39h). Only those may live here.
+// DOS backend: the current drive and directory, directory creation and
+// canonical paths (INT 21h 19h, 47h, 39h, 60h). Only those may live here.
 #include "pc/dos.h"
 #include "registers.h"
 
@@ -16,5 +16,11 @@ uint16_t dos::CurrentDirectory(uint8_t drive, char* directory) {
 
 uint16_t dos::CreateDirectory(const char* path) {
     Registers r = {0x3900, 0, 0, Near(path), 0, 0};
+    return DosCall(r);
+}
+
+// DOS fills the 128 bytes that TrueNameRoom gives on this backend.
+uint16_t dos::TrueName(const char* path, char* canonical) {
+    Registers r = {0x6000, 0, 0, 0, Near(path), Near(canonical)};
     return DosCall(r);
 }
