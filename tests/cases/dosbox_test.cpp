@@ -42,6 +42,22 @@ void CopyInto(const std::string& from, const std::string& to) {
         if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename());
 }
 
+TEST(DosBoxSession, ExitCodesComeBackThroughTheErrorlevelChain) {
+    ASSERT_TRUE(dosbox::Available());
+    dosbox::Session session;
+    CopyInto(DOS_DIR "/helpers", session.Drive());
+    const int codes[] = {0, 1, 2, 3, 4, 11, 127, 128, 200, 254, 255};
+    for (int code : codes) {
+        session.Command("EXITWITH " + std::to_string(code));
+        session.RecordExitCode("RC" + std::to_string(code) + ".TXT");
+    }
+    std::string log;
+    ASSERT_TRUE(session.Run(30, log)) << log;
+    for (int code : codes)
+        EXPECT_EQ(support::ReadFile(session.Drive() + "/RC" + std::to_string(code) + ".TXT"),
+                  std::to_string(code) + "\r\n");
+}
+
 TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     ASSERT_TRUE(dosbox::Available()) << "DOSBox is not installed (scripts/install-deps.sh installs it)";
     std::vector<cases::Case> table = cases::SuiteCases();
