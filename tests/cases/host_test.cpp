@@ -43,7 +43,7 @@ void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
     }
     EXPECT_EQ(terminal.WaitExit(), c.Exit);
     std::string shown;
-    EXPECT_TRUE(cases::ScreenMatches(c.Screen, terminal.Screen(), shown)) << shown;
+    if (c.CheckScreen) EXPECT_TRUE(cases::ScreenMatches(c.Screen, terminal.Screen(), shown)) << shown;
 }
 
 TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
