@@ -18,7 +18,7 @@ for exe in "$dir"/*.EXE; do
         END { print code + 0, data + 0 }')
     code=${sizes% *}
     data=${sizes#* }
-    echo "$name.EXE: $code bytes of code, $data bytes of data and stack (limit 65536 each)"
+    echo "$name.EXE: $code bytes of code, $data bytes of data and stack (limit 65536 each), $((65536 - data)) bytes of heap"
     if [ "$code" -gt 65536 ] || [ "$data" -gt 65536 ]; then
         echo "$name.EXE: too large for a small-model DOS program"
         status=1
