@@ -3,7 +3,6 @@
 // program's path from the environment block. Only those may live here.
 #include "pc/psp.h"
 
-#include "handlers.h"
 #include "prefix.h"
 #include "registers.h"
 
@@ -29,13 +28,10 @@ void FileTable(uint16_t& segment, uint16_t& offset) {
 
 }  // namespace
 
-// Called by the entry code once the data segment is set up and cleared,
-// before any constructor runs.
-extern "C" void StartProgram(uint32_t prefixSegment) {
-    PrefixSegment = static_cast<uint16_t>(prefixSegment);
+void TakePrefix(uint16_t prefixSegment) {
+    PrefixSegment = prefixSegment;
     for (uint16_t i = 0; i < CommandTailSize; ++i) Tail[i] = FarByte(PrefixSegment, CommandTailAt + i);
     if (Tail[0] > CommandTailSize - 2) Tail[0] = CommandTailSize - 2;
-    InstallDosHandlers();
 }
 
 uint16_t psp::Segment() { return PrefixSegment; }
