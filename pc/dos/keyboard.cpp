@@ -10,13 +10,12 @@ constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
 constexpr uint8_t EndOfFile = 0x1A;
 constexpr uint16_t StandardInput = 0;
-constexpr uint16_t CharacterDevice = 0x80;
-constexpr uint16_t ConsoleInputDevice = 0x01;
 
 bool InputIsConsole() {
     uint16_t information;
     if (dos::DeviceInformation(StandardInput, information)) return false;
-    return (information & (CharacterDevice | ConsoleInputDevice)) == (CharacterDevice | ConsoleInputDevice);
+    constexpr uint16_t console = dos::DeviceIsCharacter | dos::DeviceConsoleInput;
+    return (information & console) == console;
 }
 
 // Some DOS versions wait forever for a carriage return that never comes when
