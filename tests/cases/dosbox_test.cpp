@@ -1,8 +1,10 @@
 // The table of end-to-end cases in DOSBox: every case in a directory of its
-// own on drive C:, the DOS programs and their databases in C:\, the helpers
-// in C:\T; all cases in one DOSBox session, those of country 49 last. Each case clears the screen,
-// sets the date and stuffs its keys, runs the tool with its redirections,
-// records the exit code and then saves the screen's text.
+// own on drive C: (on a floppy image in A: when it has read-only files), the
+// DOS programs and their databases in C:\, the helpers in C:\T; all cases in
+// one DOSBox session, those of country 49 last. Each case sets the date,
+// stuffs its keys, clears the screen, runs the tool with its redirections,
+// records the exit code and then saves the screen's text. The session's own
+// exit code chain is tested first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <sstream>
 
 #include "cases/dosbox.h"
+#include "cases/expect.h"
 #include "cases/table.h"
 #include "support/run.h"
 
@@ -58,6 +61,53 @@ TEST(DosBoxSession, ExitCodesComeBackThroughTheErrorlevelChain) {
                   std::to_string(code) + "\r\n");
 }
 
+// The batch lines of one case, in its directory on A: or C:.
+void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string& directory, bool onFloppy) {
+    const std::string& c = session.Drive();
+    session.Command(onFloppy ? "A:" : "C:");
+    session.Command("CD \\" + directory);
+    if (!k.Date.empty())
+        session.Command("C:\\T\\SETDATE " + k.Date.substr(0, 4) + " " + k.Date.substr(5, 2) + " " + k.Date.substr(8, 2));
+    if (!k.Keys.empty()) {
+        std::string stuff = "C:\\T\\STUFFKEY";
+        for (const std::string& key : k.Keys) {
+            unsigned code;
+            cases::BiosKey(key, code);
+            char word[8];
+            std::snprintf(word, sizeof word, " %04X", code);
+            stuff += word;
+        }
+        session.Command(stuff);
+    }
+    session.Command("CLS");
+    std::string line = (k.Distribution ? "BIN\\" : "C:\\") + cases::DosProgram(k.Tool);
+    if (!k.CommandLine.empty()) line += " " + k.CommandLine;
+    if (k.HasInput) {
+        support::WriteFile(c + "/" + directory + "/IN.TXT", k.Input);
+        line += " <IN.TXT";
+    }
+    if (!k.Console) line += " >OUT.TXT";
+    session.Command(line);
+    session.RecordExitCode("RC.TXT");
+    session.Command("C:\\T\\SCREEN SCREEN.TXT");
+    session.Command("C:");
+}
+
+void CheckCase(const cases::Case& k, const std::string& dir) {
+    SCOPED_TRACE("tools.cases:" + std::to_string(k.Line) + ": " + k.Name);
+    if (!support::FileExists(dir + "/RC.TXT")) {
+        ADD_FAILURE() << "the case did not run";
+        return;
+    }
+    EXPECT_EQ(std::stoi(support::ReadFile(dir + "/RC.TXT")), k.Exit);
+    if (k.CheckOut) EXPECT_EQ(support::ReadFile(dir + "/OUT.TXT"), k.Out);
+    if (k.CheckScreen) {
+        std::string shown;
+        EXPECT_TRUE(cases::ScreenMatches(k.Screen, Rows(support::ReadFile(dir + "/SCREEN.TXT")), shown)) << shown;
+    }
+    cases::ExpectFilesLeft(k, dir, true);
+}
+
 TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     ASSERT_TRUE(dosbox::Available()) << "DOSBox is not installed (scripts/install-deps.sh installs it)";
     std::vector<cases::Case> table = cases::SuiteCases();
@@ -89,34 +139,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);
         bool onFloppy = !k.ReadOnly.empty();
         if (onFloppy) floppyCases.push_back(i);
-        session.Command(onFloppy ? "A:" : "C:");
-        session.Command("CD \\" + dir);
-        if (!k.Date.empty())
-            session.Command("C:\\T\\SETDATE " + k.Date.substr(0, 4) + " " + k.Date.substr(5, 2) + " " +
-                            k.Date.substr(8, 2));
-        if (!k.Keys.empty()) {
-            std::string stuff = "C:\\T\\STUFFKEY";
-            for (const std::string& key : k.Keys) {
-                unsigned code;
-                cases::BiosKey(key, code);
-                char word[8];
-                std::snprintf(word, sizeof word, " %04X", code);
-                stuff += word;
-            }
-            session.Command(stuff);
-        }
-        session.Command("CLS");
-        std::string line = (k.Distribution ? "BIN\\" : "C:\\") + cases::DosProgram(k.Tool);
-        if (!k.CommandLine.empty()) line += " " + k.CommandLine;
-        if (k.HasInput) {
-            support::WriteFile(c + "/" + dir + "/IN.TXT", k.Input);
-            line += " <IN.TXT";
-        }
-        if (!k.Console) line += " >OUT.TXT";
-        session.Command(line);
-        session.RecordExitCode("RC.TXT");
-        session.Command("C:\\T\\SCREEN SCREEN.TXT");
-        session.Command("C:");
+        QueueCase(session, k, dir, onFloppy);
     }
     session.Command("CD \\");
     // The cases with file attributes get their directories on the image
@@ -137,24 +160,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     // its exit code is the one that hung.
     EXPECT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
     for (size_t i : floppyCases) Mtools("mcopy -s -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
-
-    for (size_t i : run) {
-        const cases::Case& k = table[i];
-        SCOPED_TRACE("tools.cases:" + std::to_string(k.Line) + ": " + k.Name);
-        std::string dir = c + "/" + CaseDirectory(i) + "/";
-        ASSERT_TRUE(support::FileExists(dir + "RC.TXT")) << "the case did not run";
-        EXPECT_EQ(std::stoi(support::ReadFile(dir + "RC.TXT")), k.Exit);
-        if (k.CheckOut) EXPECT_EQ(support::ReadFile(dir + "OUT.TXT"), k.Out);
-        if (k.CheckScreen) {
-            std::string shown;
-            EXPECT_TRUE(cases::ScreenMatches(k.Screen, Rows(support::ReadFile(dir + "SCREEN.TXT")), shown)) << shown;
-        }
-        for (const auto& [name, content] : k.FilesAfter) EXPECT_EQ(support::ReadFile(dir + name), content) << name;
-        for (const std::string& path : k.Present) EXPECT_TRUE(cases::PresentBelow(dir, path)) << path;
-        for (const std::string& path : k.Absent) EXPECT_FALSE(cases::PresentBelow(dir, path)) << path;
-        for (const auto& [where, tool] : k.Programs)
-            EXPECT_TRUE(cases::PresentBelow(dir, where + "\\" + cases::DosProgram(tool))) << where << " " << tool;
-    }
+    for (size_t i : run) CheckCase(table[i], c + "/" + CaseDirectory(i));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "cases/expect.h"
 #include "cases/table.h"
 #include "support/run.h"
 
@@ -41,7 +42,8 @@ void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
         else
             terminal.SendKeys(key);
     }
-    EXPECT_EQ(terminal.WaitExit(), c.Exit);
+    // Generous: a loaded machine may start the terminal slowly.
+    EXPECT_EQ(terminal.WaitExit(20000), c.Exit);
     std::string shown;
     if (c.CheckScreen) EXPECT_TRUE(cases::ScreenMatches(c.Screen, terminal.Screen(), shown)) << shown;
 }
@@ -72,11 +74,7 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
             if (c.CheckOut) EXPECT_EQ(r.Out, c.Out);
             if (c.CheckScreen) EXPECT_EQ(r.Err, MessageText(c.Screen));
         }
-        for (const auto& [name, content] : c.FilesAfter) EXPECT_EQ(support::ReadFile(dir / name), content) << name;
-        for (const std::string& path : c.Present) EXPECT_TRUE(cases::PresentBelow(dir.Path(), path)) << path;
-        for (const std::string& path : c.Absent) EXPECT_FALSE(cases::PresentBelow(dir.Path(), path)) << path;
-        for (const auto& [where, tool] : c.Programs)
-            EXPECT_TRUE(cases::PresentBelow(dir.Path(), where + "\\" + tool)) << where << " " << tool;
+        cases::ExpectFilesLeft(c, dir.Path(), false);
     }
 }
 
