@@ -198,6 +198,7 @@ bool BiosKey(const std::string& key, unsigned& code) {
     if (key == "Enter") code = 0x1C0D;
     else if (key == "Escape") code = 0x011B;
     else if (key == "Space") code = 0x3920;
+    else if (key == "C-c") code = 0x2E03;
     else if (key.size() == 1) code = static_cast<unsigned char>(key[0]);
     else return false;
     return true;

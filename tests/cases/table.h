@@ -23,7 +23,7 @@ struct Case {
     bool HasInput = false;            // standard input redirected from this text
     std::string Input;
     bool Console = false;             // standard output on the screen rather than redirected
-    std::vector<std::string> Keys;    // keys typed ahead: Enter, Escape, Space or one character
+    std::vector<std::string> Keys;    // keys typed ahead: Enter, Escape, Space, C-c or one character
     bool CheckOut = false;            // the redirected standard output, byte for byte
     std::string Out;
     bool CheckScreen = false;         // the screen's rows (messages go there on DOS)
