@@ -4,7 +4,9 @@
 // the console, in a terminal under tmux).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "cases/expect.h"
 #include "cases/table.h"
@@ -25,6 +27,33 @@ std::string MessageText(const std::vector<std::string>& screen) {
     return text;
 }
 
+// Waits, a few seconds at most, until the screen passes the test.
+template <typename Test>
+void WaitForScreen(const support::Terminal& terminal, Test test) {
+    for (int waited = 0; waited < 5000 && !test(terminal.Screen()); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// The first key goes in once the tool shows something (before, the shell
+// could still be starting it, and would take a Ctrl-C itself), each further
+// one once the tool has answered the one before (between two reads it may
+// be in another terminal mode).
+void TypeKeys(support::Terminal& terminal, const std::vector<std::string>& keys) {
+    WaitForScreen(terminal, [](const std::vector<std::string>& screen) {
+        for (const std::string& row : screen)
+            if (!row.empty()) return true;
+        return false;
+    });
+    for (const std::string& key : keys) {
+        std::vector<std::string> before = terminal.Screen();
+        if (key.size() == 1)
+            terminal.Type(key);
+        else
+            terminal.SendKeys(key);
+        WaitForScreen(terminal, [&](const std::vector<std::string>& screen) { return screen != before; });
+    }
+}
+
 // The tool the case runs: the built one, or the distribution's copy.
 std::string Program(const cases::Case& c, const support::ScratchDir& dir) {
     return c.Distribution ? dir / ("bin/" + c.Tool) : support::ToolPath(c.Tool);
@@ -36,12 +65,7 @@ void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
     std::vector<std::string> env = {c.Country == 1 ? "COUNTRY=" : "COUNTRY=0" + std::to_string(c.Country)};
     if (!c.Date.empty()) env.push_back("PC_DATE=" + c.Date);
     support::Terminal terminal(command, 80, 25, env);
-    for (const std::string& key : c.Keys) {
-        if (key.size() == 1)
-            terminal.Type(key);
-        else
-            terminal.SendKeys(key);
-    }
+    if (!c.Keys.empty()) TypeKeys(terminal, c.Keys);
     // Generous: a loaded machine may start the terminal slowly.
     EXPECT_EQ(terminal.WaitExit(20000), c.Exit);
     std::string shown;
