@@ -1,10 +1,8 @@
 // Test support: the DOSBox session. See dosbox.h.
 #include "dosbox.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "support/run.h"
@@ -54,15 +52,17 @@ bool Session::Run(int seconds, std::string& log) {
     support::WriteFile(drive_ + "/RUN.BAT", batch_);
     // No sound, no window, the fastest emulated CPU; HOME points at the
     // session so that DOSBox keeps no configuration of the user's.
+    std::string autoexec = "mount c \"" + drive_ + "\"\n";
+    if (!floppy_.empty()) autoexec += "imgmount a \"" + floppy_ + "\" -t floppy\n";
+    autoexec += "c:\ncall RUN.BAT\nexit\n";
     support::WriteFile(root_ + "/dosbox.conf",
-          "[sdl]\nfullscreen=false\noutput=surface\n"
-          "[dosbox]\nmemsize=4\n"
-          "[cpu]\ncycles=max\n"
-          "[mixer]\nnosound=true\n"
-          "[midi]\nmpu401=none\nmididevice=none\n"
-          "[speaker]\npcspeaker=false\n"
-          "[autoexec]\nmount c \"" + drive_ + "\"\n" +
-              (floppy_.empty() ? "" : "imgmount a \"" + floppy_ + "\" -t floppy\n") + "c:\ncall RUN.BAT\nexit\n");
+                       "[sdl]\nfullscreen=false\noutput=surface\n"
+                       "[dosbox]\nmemsize=4\n"
+                       "[cpu]\ncycles=max\n"
+                       "[mixer]\nnosound=true\n"
+                       "[midi]\nmpu401=none\nmididevice=none\n"
+                       "[speaker]\npcspeaker=false\n"
+                       "[autoexec]\n" + autoexec);
     std::string command = "cd '" + root_ + "' && HOME='" + root_ +
                           "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " + std::to_string(seconds) +
                           " dosbox -noconsole -conf dosbox.conf </dev/null >dosbox.log 2>&1";
