@@ -137,7 +137,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         fs::create_directories(c + "/" + dir);
         if (k.Distribution) fs::copy(DOS_DIR "/dist", c + "/" + dir, fs::copy_options::recursive);
         for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);
-        bool onFloppy = !k.ReadOnly.empty();
+        bool onFloppy = !k.ReadOnly.empty() || !k.Hidden.empty();
         if (onFloppy) floppyCases.push_back(i);
         QueueCase(session, k, dir, onFloppy);
     }
@@ -151,6 +151,8 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
             ASSERT_EQ(Mtools("mcopy -s -i " + image + " " + c + "/" + CaseDirectory(i) + " ::/"), 0);
             for (const std::string& name : table[i].ReadOnly)
                 ASSERT_EQ(Mtools("mattrib -i " + image + " +r ::/" + CaseDirectory(i) + "/" + name), 0);
+            for (const std::string& name : table[i].Hidden)
+                ASSERT_EQ(Mtools("mattrib -i " + image + " +h ::/" + CaseDirectory(i) + "/" + name), 0);
         }
         session.MountFloppy(image);
     }

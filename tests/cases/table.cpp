@@ -126,8 +126,8 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             size_t split = value.rfind(' ');
             if (split == std::string::npos) return fail("program needs a directory and a tool");
             c.Programs.emplace_back(value.substr(0, split), value.substr(split + 1));
-        } else if (keyword == "read-only") {
-            c.ReadOnly.push_back(value);
+        } else if (keyword == "read-only" || keyword == "hidden") {
+            (keyword == "read-only" ? c.ReadOnly : c.Hidden).push_back(value);
         } else if (keyword == "in") {
             c.HasInput = true;
             c.Input = value;
@@ -155,11 +155,16 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             return fail("unknown keyword " + keyword);
         }
     }
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         if (c.Tool.empty()) {
             error = path + ":" + std::to_string(c.Line) + ": case without run";
             return false;
         }
+        if (!c.Hidden.empty() && c.HostSkip.empty()) {
+            error = path + ":" + std::to_string(c.Line) + ": a hidden file needs a host-skip";
+            return false;
+        }
+    }
     return true;
 }
 

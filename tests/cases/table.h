@@ -18,6 +18,7 @@ struct Case {
     int Country = 1;                  // the DOS country code: 1 or 49
     std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
     std::vector<std::string> ReadOnly;  // of those files, the ones marked read-only
+    std::vector<std::string> Hidden;    // and hidden (DOS only: the host has no such mark)
     bool Distribution = false;        // the working directory starts as a copy of the
                                       // distribution, and the tool is its bin's
     bool HasInput = false;            // standard input redirected from this text

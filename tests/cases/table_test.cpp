@@ -59,6 +59,7 @@ TEST(CaseTable, MalformedLinesAreNamed) {
         {"case a\nrun countdown\nkeys F1\n", ":3: unknown key F1"},
         {"case a\nrun countdown\ncountry 44\n", ":3: only countries 1 and 49"},
         {"case a\nrun countdown\ncase b\n", ":3: case without run"},
+        {"case a\nrun countdown\nhidden A.PAS\n", ":1: a hidden file needs a host-skip"},
     };
     for (const Bad& b : bad) {
         std::vector<cases::Case> table;
