@@ -62,16 +62,18 @@ uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
 
     // "/c", the command and the redirection into the capture file. A line cut
     // short would send the output to some other file, so it must fit whole.
+    // A blank follows "/c": some interpreters take the switch only as a word
+    // of its own, and none minds the blank.
     String<PathCapacity(128)> line;
     line.Clear();
-    unsigned needed = CapturePrefix.Length() + 2 + command.Length + 1 + pendingCapture.Length();
+    unsigned needed = CapturePrefix.Length() + 3 + command.Length + 1 + pendingCapture.Length();
     if (needed > line.Capacity) {
         RemoveFile(pendingCapture);
         pendingCapture.Clear();
         return 11;
     }
     AppendString(line, CapturePrefix);
-    AppendString(line, Text("/c"));
+    AppendString(line, Text("/c "));
     AppendString(line, command);
     AppendChar(line, '>');
     AppendString(line, pendingCapture);

@@ -31,6 +31,10 @@ constexpr uint8_t StandardOutputHandle = 1;
 // The system file table entry DOS opens for the console at boot.
 constexpr uint8_t ConsoleFileEntry = 1;
 
+// Handle 1's own job file table entry while a line read has it swapped.
+bool EchoSwapped;
+uint8_t SavedEntry;
+
 uint8_t* Block(TextFile& stream) {
     uint16_t lead = stream.Mode == TextMode::Input ? InputLead : OutputLead;
     return reinterpret_cast<uint8_t*>(stream.Buffer) - lead;
@@ -40,14 +44,15 @@ void ReadLine(TextFile& stream) {
     uint8_t* line = Block(stream);
     // DOS echoes the typed line to standard output; pointing handle 1 at the
     // console for the call keeps the echo on the screen and out of a file.
-    uint8_t savedEntry = psp::HandleEntry(StandardOutputHandle);
+    SavedEntry = psp::HandleEntry(StandardOutputHandle);
+    EchoSwapped = true;
     psp::SetHandleEntry(StandardOutputHandle, ConsoleFileEntry);
     dos::BufferedInput(line);
     uint8_t typed = line[1];
     line[InputLead + typed + 1] = LineFeed;
     stream.End = static_cast<uint16_t>(typed + 2);
     stream.Position = 0;
-    psp::SetHandleEntry(StandardOutputHandle, savedEntry);
+    EndLineEcho();
     CheckBreak();
 
     // DOS moved the hardware cursor while it echoed; the writer's cursor
@@ -60,6 +65,12 @@ void ReadLine(TextFile& stream) {
 }
 
 }  // namespace
+
+void EndLineEcho() {
+    if (!EchoSwapped) return;
+    psp::SetHandleEntry(StandardOutputHandle, SavedEntry);
+    EchoSwapped = false;
+}
 
 void AssignScreen(TextFile& stream) {
     // An earlier binding is closed, as when opening, so that its file or

@@ -15,10 +15,11 @@ namespace {
 
 const uint8_t BreakVector = 0x1B;
 
-// Our memory block, from the program segment prefix up to a segment.
-void ResizeTo(uint16_t lastSegment) {
+// Our memory block, from the program segment prefix up to the paragraph
+// below `endSegment` (the first paragraph above what the heap uses).
+uint16_t ResizeBelow(uint16_t endSegment) {
     uint16_t ownSegment = psp::Segment();
-    dos::ResizeMemory(ownSegment, static_cast<uint16_t>(lastSegment - ownSegment + 1));
+    return dos::ResizeMemory(ownSegment, static_cast<uint16_t>(endSegment - ownSegment));
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ uint16_t RunProgram(Text program, Text commandLine) {
 
     // The heap must not grow until the block is grown again below: the child
     // owns everything above the heap's top while it runs.
-    ResizeTo(heap::TopSegment());
+    ResizeBelow(heap::TopSegment());
     // Before the frame is up INT 1Bh still holds the system's handler.
     bool exchange = FrameStage >= 1;
     dos::FarPointer own = dos::GetInterruptVector(BreakVector);
@@ -43,7 +44,9 @@ uint16_t RunProgram(Text program, Text commandLine) {
     uint16_t error = dos::Execute(path.Chars, tail);
 
     if (exchange) dos::SetInterruptVector(BreakVector, own);
-    ResizeTo(heap::LimitSegment());
+    // A child that stayed resident holds memory above our block: the heap
+    // cannot have its area back, and the run ends before it takes any of it.
+    if (ResizeBelow(heap::LimitSegment()) != dos::ErrorNone) HeapErrorHandler(1);
     CheckBreak();
     return error;
 }

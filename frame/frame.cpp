@@ -93,10 +93,23 @@ void SetProgramName(Text name) {
     CopyString(ProgramName, MessageSection);
 }
 
-bool HandleIsConsole(uint8_t handle) { return psp::HandleEntry(handle) == 1; }
+// Entry 1 of the system file table is the console DOS opened at boot. Some
+// DOS versions hand out other entries for the console as well, which the
+// device information word still shows as the console device.
+bool HandleIsConsole(uint8_t handle) {
+    if (psp::HandleEntry(handle) == 1) return true;
+    uint16_t information;
+    if (dos::DeviceInformation(handle, information) != dos::ErrorNone) return false;
+    uint16_t console = handle == 0 ? dos::DeviceConsoleInput : dos::DeviceConsoleOutput;
+    return (information & (dos::DeviceIsCharacter | console)) == (dos::DeviceIsCharacter | console);
+}
 
 void ExitProgram(uint16_t code) {
     Ending = true;
+    // DOS closes the handles when the program ends: handle 1 must be the
+    // program's own again, or its file would stay open and the console's
+    // count would drop.
+    EndLineEcho();
     if (void (*cleanup)() = ExitCleanup) {
         ExitCleanup = nullptr;  // once, also when the cleanup itself ends the run
         cleanup();

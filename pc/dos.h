@@ -5,6 +5,7 @@
 // DOS can fail returns the DOS error code (0 for success), as carry and AX do.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "capacity.h"
@@ -20,6 +21,7 @@ enum : uint16_t {
     ErrorAccessDenied = 5,
     ErrorInvalidHandle = 6,
     ErrorNotEnoughMemory = 8,
+    ErrorBadFormat = 11,
     ErrorInvalidAccess = 12,
     ErrorInvalidDrive = 15,
     ErrorNoMoreFiles = 18,
@@ -43,8 +45,9 @@ enum : uint8_t {
 };
 
 // The disk transfer area that find first fills and find next continues from.
-// Reserved is DOS's own state between the calls; the name is ASCIIZ.
-struct SearchRecord {
+// Reserved is DOS's own state between the calls; the name is ASCIIZ. Packed,
+// since DOS lays the fields out without gaps.
+struct [[gnu::packed]] SearchRecord {
     uint8_t Reserved[21];
     uint8_t Attribute;
     uint16_t Time;  // packed DOS time
@@ -52,6 +55,10 @@ struct SearchRecord {
     uint32_t Size;
     char Name[PathCapacity(12) + 1];
 };
+static_assert(offsetof(SearchRecord, Attribute) == 21 && offsetof(SearchRecord, Time) == 22 &&
+                  offsetof(SearchRecord, Date) == 24 && offsetof(SearchRecord, Size) == 26 &&
+                  offsetof(SearchRecord, Name) == 30,
+              "the search record has the layout of DOS's disk transfer area");
 
 uint16_t OpenFile(const char* path, uint8_t access, uint16_t& handle);                // 3Dh
 uint16_t CreateFile(const char* path, uint8_t attributes, uint16_t& handle);          // 3Ch
@@ -62,6 +69,12 @@ uint16_t CloseFile(uint16_t handle);                                            
 uint16_t DeleteFile(const char* path);                                                 // 41h
 uint16_t RenameFile(const char* from, const char* to);                                 // 56h
 uint16_t SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position);  // 42h
+
+// 44h, AL = 0: the device information word of a handle. Bit 7 marks a
+// device rather than a file; for a device, bits 0 and 1 the console's input
+// and output.
+enum : uint16_t { DeviceIsCharacter = 0x80, DeviceConsoleInput = 0x01, DeviceConsoleOutput = 0x02 };
+uint16_t DeviceInformation(uint16_t handle, uint16_t& information);
 
 uint16_t FindFirst(const char* pattern, uint8_t attributes, SearchRecord& record);    // 4Eh
 uint16_t FindNext(SearchRecord& record);                                               // 4Fh

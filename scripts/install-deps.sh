@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages the suite is built and tested with, the ones
-# that are missing only.
+# that are missing only (DOSBox runs the DOS programs' tests, mtools makes
+# their floppy images).
 set -eu
 need=""
 # clang and its runtimes build the checking build and the fuzz targets.
-for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils clang libclang-rt-dev; do
+for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils dosbox mtools clang libclang-rt-dev; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

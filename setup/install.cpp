@@ -63,7 +63,9 @@ bool SameDirectory(Text a, Text b) {
 // command tail, or the interpreter could not be started.
 bool RunCopy(Text source, Text target) {
     LineString line;
-    CopyString(line, Text("/ccopy "));
+    // A blank after /c: some interpreters take the switch only as a word of
+    // its own.
+    CopyString(line, Text("/c copy "));
     AppendString(line, source);
     AppendString(line, Text("\\*.* "));
     if (line.Length() + target.Length > CommandTailRoom) return false;

@@ -233,3 +233,17 @@ uint16_t dos::SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t
     position = result > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(result);
     return ErrorNone;
 }
+
+uint16_t dos::DeviceInformation(uint16_t handle, uint16_t& information) {
+    Trace("int21 ax=4400 bx=%04x", handle);
+    information = 0;
+    struct stat status;
+    if (fstat(handle, &status) != 0) return ErrorInvalidHandle;
+    // A terminal is the console; other devices are devices of their own, and
+    // anything else is a file on the current drive.
+    if (isatty(handle))
+        information = DeviceIsCharacter | DeviceConsoleInput | DeviceConsoleOutput;
+    else if (S_ISCHR(status.st_mode))
+        information = DeviceIsCharacter;
+    return ErrorNone;
+}

@@ -13,11 +13,16 @@
 // other program gets the tail split at blanks and tabs as its arguments. The
 // child inherits the standard handles and the environment.
 //
+// PC_RESIDENT_CHILD in the environment stands for a child that stays
+// resident above the program's block: growing the block after a child has
+// run fails as DOS fails it then.
+//
 // The exit code (4Dh): the low byte is the child's exit status, the high byte
 // 0 for a normal end. A child that Ctrl-C (SIGINT) ended gives 0100h, DOS's
 // end by Ctrl-C; one that another signal ended gives 128 plus the signal's
 // number, as the host's shells report it, with a normal end.
 #include <errno.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,6 +46,8 @@ extern char** environ;
 namespace {
 
 uint16_t LastExitCode = 0;
+bool ChildRan = false;
+uint16_t BlockParagraphs = 0xFFFF;
 
 bool IsCommandInterpreter(const std::string& program) {
     size_t start = program.find_last_of("\\/:");
@@ -125,6 +132,7 @@ uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
         // started the tool): DOS's nearest failure of the call itself.
         if (errno != EINTR) return ErrorNotEnoughMemory;
     LastExitCode = ExitCodeOf(status);
+    ChildRan = true;
     return ErrorNone;
 }
 
@@ -137,5 +145,7 @@ uint16_t dos::ResizeMemory(uint16_t segment, uint16_t paragraphs) {
     // The host gives the program what it asks for; there are no DOS memory
     // blocks to resize.
     Trace("int21 ah=4a bx=%04x es=%04x", paragraphs, segment);
+    if (ChildRan && paragraphs > BlockParagraphs && getenv("PC_RESIDENT_CHILD")) return ErrorNotEnoughMemory;
+    BlockParagraphs = paragraphs;
     return ErrorNone;
 }

@@ -72,7 +72,10 @@ bool DescribeEntry(int directoryFd, const char* name, uint8_t mask, dos::SearchR
     uint8_t attributes = DosAttributes(info, directoryFd, name);
     if (attributes & SelectiveBits & ~mask) return false;
     record.Attribute = attributes;
-    PackTime(info.st_mtime, record.Time, record.Date);
+    uint16_t time, date;
+    PackTime(info.st_mtime, time, date);
+    record.Time = time;
+    record.Date = date;
     bool directory = S_ISDIR(info.st_mode);
     record.Size = directory ? 0 : info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
     size_t length = std::strlen(name);

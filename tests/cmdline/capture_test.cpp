@@ -89,7 +89,7 @@ TEST_F(CaptureTest, ACommandsOutputBecomesArguments) {
     // redirection into a file in TEMP.
     std::vector<std::string> started = Started();
     ASSERT_EQ(started.size(), 1u);
-    std::string expected = "int21 ah=4b al=00 name=\"command.com\" tail=\"/cls *.pas >" + (scratch_ / "tmp") + "\\";
+    std::string expected = "int21 ah=4b al=00 name=\"command.com\" tail=\"/c ls *.pas >" + (scratch_ / "tmp") + "\\";
     EXPECT_EQ(started[0].substr(0, expected.size()), expected) << started[0];
     EXPECT_EQ(started[0].substr(started[0].size() - 5), ".TMP\"");
 }
@@ -209,28 +209,28 @@ TEST_F(CaptureTest, ComspecNamesTheInterpreterThatRuns) {
     support::WriteFile(scratch_ / "shells/args.sh", "#!/bin/sh\nfor a; do echo \"[$a]\"; done >" + work("seen") + "\n");
     fs::permissions(scratch_ / "shells/args.sh", fs::perms::owner_all);
     r = Probe({":Cls *.pas"}, {"COMSPEC=" + Dos(scratch_ / "shells/args.sh")});
-    EXPECT_EQ(support::ReadFile(work("seen")).substr(0, 17), "[/cls]\n[*.pas]\n[>");
+    EXPECT_EQ(support::ReadFile(work("seen")).substr(0, 20), "[/c]\n[ls]\n[*.pas]\n[>");
 }
 
 TEST_F(CaptureTest, TheInterpreterComesFromComspecOr4Dos) {
     support::RunResult r = Probe({":Cls *.pas"}, {"COMSPEC=C:\\DOS\\COMMAND.COM"});
     EXPECT_EQ(Arguments(r), (std::vector<std::string>{"a.pas", "b.pas"}));
     ASSERT_EQ(Started().size(), 1u);
-    EXPECT_NE(Started()[0].find("name=\"C:\\DOS\\COMMAND.COM\" tail=\"/cls *.pas >"), std::string::npos);
+    EXPECT_NE(Started()[0].find("name=\"C:\\DOS\\COMMAND.COM\" tail=\"/c ls *.pas >"), std::string::npos);
 
     // 4DOS resident: its switch comes first, and it is looked for as
     // 4dos.com in the current directory and along PATH.
     r = Probe({":Cls *.pas"}, {"PC_4DOS=1"});
     EXPECT_EQ(Arguments(r), (std::vector<std::string>{"a.pas", "b.pas"}));
     ASSERT_EQ(Started().size(), 1u);
-    EXPECT_NE(Started()[0].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /cls *.pas >"), std::string::npos)
+    EXPECT_NE(Started()[0].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /c ls *.pas >"), std::string::npos)
         << Started()[0];
     // A 4dos.com that is there is the one that runs.
     fs::copy_file(scratch_ / "bin/command", work("4dos.com"));
     r = Probe({":Cls *.txt"}, {"PC_4DOS=1"});
     EXPECT_EQ(Arguments(r), (std::vector<std::string>{"c.txt"}));
     ASSERT_EQ(Started().size(), 1u);
-    EXPECT_NE(Started()[0].find("name=\".\\4dos.com\" tail=\"//ansi=no /cls *.txt >"), std::string::npos)
+    EXPECT_NE(Started()[0].find("name=\".\\4dos.com\" tail=\"//ansi=no /c ls *.txt >"), std::string::npos)
         << Started()[0];
     ExpectTempEmpty("4dos");
 
@@ -243,7 +243,7 @@ TEST_F(CaptureTest, TheInterpreterComesFromComspecOr4Dos) {
     r = Probe({":Cls *.txt"}, {"PC_4DOS=1", "PATH=/usr/bin:" + (scratch_ / "shells") + ":" + (scratch_ / "later")});
     EXPECT_EQ(Arguments(r), (std::vector<std::string>{"c.txt"}));
     ASSERT_EQ(Started().size(), 1u);
-    EXPECT_NE(Started()[0].find("name=\"" + Dos(scratch_ / "shells") + "\\4dos.com\" tail=\"//ansi=no /cls *.txt >"),
+    EXPECT_NE(Started()[0].find("name=\"" + Dos(scratch_ / "shells") + "\\4dos.com\" tail=\"//ansi=no /c ls *.txt >"),
               std::string::npos)
         << Started()[0];
 }
@@ -254,8 +254,8 @@ TEST_F(CaptureTest, EveryCaptureOfA4DosParseBeginsWithItsSwitch) {
     EXPECT_EQ(Arguments(r), (std::vector<std::string>{"a.pas", "b.pas", "mid", "c.txt"}));
     std::vector<std::string> started = Started();
     ASSERT_EQ(started.size(), 2u);
-    EXPECT_NE(started[0].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /cls *.pas >"), std::string::npos) << started[0];
-    EXPECT_NE(started[1].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /cls *.txt >"), std::string::npos) << started[1];
+    EXPECT_NE(started[0].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /c ls *.pas >"), std::string::npos) << started[0];
+    EXPECT_NE(started[1].find("name=\"c:\\4dos.com\" tail=\"//ansi=no /c ls *.txt >"), std::string::npos) << started[1];
     ExpectTempEmpty("two 4dos captures");
 }
 

@@ -19,10 +19,11 @@ struct Child {
 
 class ChildTest : public ::testing::Test {
 protected:
-    Child RunChild(const std::string& program, const std::string& line) {
+    Child RunChild(const std::string& program, const std::string& line, const std::string& extraEnv = "") {
         support::RunOptions options;
         options.Cwd = scratch_.Path();
         options.Env = {"CHILD_PROGRAM=" + program, "CHILD_LINE=" + line, "PC_TRACE=" + (scratch_ / "trace")};
+        if (!extraEnv.empty()) options.Env.push_back(extraEnv);
         Child child;
         child.Result = support::RunTool("runchild", {}, options);
         std::istringstream lines(support::ReadFile(scratch_ / "trace"));
@@ -64,6 +65,15 @@ TEST_F(ChildTest, AProgramThatCannotStart) {
     EXPECT_NE(Report(c.Result).find("heap kept break own"), std::string::npos);
 }
 
+TEST_F(ChildTest, AChildLeftResidentEndsTheRunAsOutOfMemory) {
+    // The heap cannot have its memory back: the run ends with the frame's
+    // out-of-memory report before anything else is taken from the heap.
+    Child c = RunChild("C:\\COMMAND.COM", "/cexit 0", "PC_RESIDENT_CHILD=1");
+    EXPECT_EQ(c.Result.ExitCode, 1);
+    EXPECT_EQ(c.Result.Out, "");
+    EXPECT_NE(c.Result.Err.find("23"), std::string::npos) << c.Result.Err;
+}
+
 TEST_F(ChildTest, MemoryAndBreakVectorAreHandedOverAroundTheChild) {
     Child c = RunChild("C:\\COMMAND.COM", "/cexit 0");
     std::istringstream report(c.Result.Out);
@@ -84,8 +94,10 @@ TEST_F(ChildTest, MemoryAndBreakVectorAreHandedOverAroundTheChild) {
     }
     ASSERT_FALSE(installed.empty());
     char shrink[64], grow[64];
-    snprintf(shrink, sizeof shrink, "int21 ah=4a bx=%04x es=%04x", top - segment + 1, segment);
-    snprintf(grow, sizeof grow, "int21 ah=4a bx=%04x es=%04x", limit - segment + 1, segment);
+    // Top and limit are the first paragraphs above: the block keeps exactly
+    // the paragraphs below them.
+    snprintf(shrink, sizeof shrink, "int21 ah=4a bx=%04x es=%04x", top - segment, segment);
+    snprintf(grow, sizeof grow, "int21 ah=4a bx=%04x es=%04x", limit - segment, segment);
     // The system's own vector is the BIOS's lone IRET on the host.
     std::vector<std::string> want = {
         "int21 ah=25 al=1b " + installed,

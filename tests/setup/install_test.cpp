@@ -157,9 +157,9 @@ TEST_F(InstallTest, MoveOntoAFullTargetDeletesOnlyWhatArrived) {
 }
 
 TEST_F(InstallTest, CopyLineTooLongForDosIsNotRunAndMovesNothing) {
-    // "/ccopy bin\*.* " and a target of 112 characters pass DOS's 126.
-    fs::path tools = dist_.Outside(std::string(112 - dist_.Outside("").string().size(), 'x'));
-    ASSERT_EQ(tools.string().size(), 112u);
+    // "/c copy bin\*.* " and a target of 111 characters pass DOS's 126.
+    fs::path tools = dist_.Outside(std::string(111 - dist_.Outside("").string().size(), 'x'));
+    ASSERT_EQ(tools.string().size(), 111u);
     auto result = Install({tools.string(), "m", true});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_NE(result.Err.find("Not every file reached " + tools.string()), std::string::npos) << result.Err;
@@ -167,7 +167,7 @@ TEST_F(InstallTest, CopyLineTooLongForDosIsNotRunAndMovesNothing) {
     EXPECT_EQ(Distribution::Files(tools), BatchFiles);
 
     // One character less fits.
-    fs::path shorter = dist_.Outside(std::string(111 - dist_.Outside("").string().size(), 'y'));
+    fs::path shorter = dist_.Outside(std::string(110 - dist_.Outside("").string().size(), 'y'));
     result = Install({shorter.string(), "c", true});
     EXPECT_EQ(Distribution::Files(shorter), With(binFiles_, BatchFiles)) << result.Err;
 }
@@ -209,7 +209,7 @@ TEST_F(InstallTest, CopyLinesReachTheInterpreterOfComspec) {
     auto result = Install({tools.string(), "c"}, {}, {include.string(), "m"}, {"COMSPEC=" + recorder.string()});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(support::ReadFile(record.string()),
-              "/ccopy bin\\*.* " + tools.string() + "\n/ccopy include\\*.* " + include.string() + "\n");
+              "/c copy bin\\*.* " + tools.string() + "\n/c copy include\\*.* " + include.string() + "\n");
     // Nothing arrived, so nothing was deleted, and each directory says so once.
     EXPECT_EQ(Count(result.Err, "Not every file reached"), 2);
     EXPECT_EQ(Distribution::Files(dist_ / "include"), includeFiles_);
@@ -221,7 +221,7 @@ TEST_F(InstallTest, InterpreterFoundWithoutComspec) {
     fs::path trace = dist_.Outside("trace");
     auto result = Install({tools.string(), "c", true}, {}, {}, {"PC_TRACE=" + trace.string()});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_NE(support::ReadFile(trace.string()).find("ah=4b al=00 name=\"c:\\command.com\" tail=\"/ccopy bin\\*.* " +
+    EXPECT_NE(support::ReadFile(trace.string()).find("ah=4b al=00 name=\"c:\\command.com\" tail=\"/c copy bin\\*.* " +
                                                       tools.string() + "\""),
               std::string::npos);
     EXPECT_EQ(Distribution::Files(tools), With(binFiles_, BatchFiles));

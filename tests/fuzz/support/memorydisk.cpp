@@ -294,6 +294,14 @@ uint16_t dos::SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t
     return ErrorNone;
 }
 
+// Every handle is a file: the standard ones stand for redirected streams,
+// so no console is ever found.
+uint16_t dos::DeviceInformation(uint16_t handle, uint16_t& information) {
+    information = 0;
+    if (handle >= FirstOwnHandle && !Handle(handle)) return ErrorInvalidHandle;
+    return ErrorNone;
+}
+
 // The entries of the pattern's directory whose names match, in name order:
 // the files there, the directories that some deeper path runs through, and
 // in a directory below the root "." and "..".

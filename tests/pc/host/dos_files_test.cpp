@@ -2,6 +2,7 @@
 // descriptors, and the DOS errors of failing opens, creates, renames and
 // deletes.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,3 +239,32 @@ TEST_F(Files, CreateDirectory) {
 }
 
 }  // namespace
+
+TEST_F(Files, DeviceInformationTellsTheConsoleFromFilesAndOtherDevices) {
+    uint16_t information;
+    uint16_t handle;
+    ASSERT_EQ(dos::CreateFile(Dos("a.txt").c_str(), 0, handle), 0);
+    ASSERT_EQ(dos::DeviceInformation(handle, information), 0);
+    EXPECT_EQ(information & dos::DeviceIsCharacter, 0);
+    dos::CloseFile(handle);
+
+    int null = open("/dev/null", O_RDWR);
+    ASSERT_GE(null, 0);
+    ASSERT_EQ(dos::DeviceInformation(static_cast<uint16_t>(null), information), 0);
+    EXPECT_EQ(information, dos::DeviceIsCharacter);
+
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(dos::DeviceInformation(static_cast<uint16_t>(terminal), information), 0);
+    EXPECT_EQ(information, dos::DeviceIsCharacter | dos::DeviceConsoleInput | dos::DeviceConsoleOutput);
+    close(terminal);
+    close(master);
+
+    EXPECT_EQ(dos::DeviceInformation(static_cast<uint16_t>(null), information), 0);
+    close(null);
+    EXPECT_EQ(dos::DeviceInformation(static_cast<uint16_t>(null), information), dos::ErrorInvalidHandle);
+}

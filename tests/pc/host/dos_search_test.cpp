@@ -90,12 +90,12 @@ TEST_F(Search, RecordHoldsSizeAndPackedModificationTime) {
     dos::SearchRecord record;
     ASSERT_EQ(dos::FindFirst(Pattern("a.pas").c_str(), 0, record), 0);
     EXPECT_STREQ(record.Name, "a.pas");
-    EXPECT_EQ(record.Size, 123u);
+    EXPECT_EQ(uint32_t{record.Size}, 123u);  // a copy: the field is packed as DOS has it
     EXPECT_EQ(record.Date, (41 << 9) | (3 << 5) | 4);
     EXPECT_EQ(record.Time, (5 << 11) | (6 << 5) | 4);
 
     ASSERT_EQ(dos::FindFirst(Pattern("sub").c_str(), dos::AttrDirectory, record), 0);
-    EXPECT_EQ(record.Size, 0u);
+    EXPECT_EQ(uint32_t{record.Size}, 0u);
 }
 
 TEST_F(Search, DatesBeforeDosBeginAt1980) {

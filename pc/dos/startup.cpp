@@ -1,0 +1,12 @@
+// DOS backend: what the program does before its constructors and main run.
+// Only that may live here.
+#include <stdint.h>
+
+#include "handlers.h"
+#include "prefix.h"
+
+// Called by the entry code once the data segment is set up and cleared.
+extern "C" void StartProgram(uint32_t prefixSegment) {
+    TakePrefix(static_cast<uint16_t>(prefixSegment));
+    InstallDosHandlers();
+}

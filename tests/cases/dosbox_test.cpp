@@ -1,0 +1,168 @@
+// The table of end-to-end cases in DOSBox: every case in a directory of its
+// own on drive C: (on a floppy image in A: when it has read-only files), the
+// DOS programs and their databases in C:\, the helpers in C:\T; all cases in
+// one DOSBox session, those of country 49 last. Each case sets the date,
+// stuffs its keys, clears the screen, runs the tool with its redirections,
+// records the exit code and then saves the screen's text. The session's own
+// exit code chain is tested first.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "cases/dosbox.h"
+#include "cases/expect.h"
+#include "cases/table.h"
+#include "support/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string CaseDirectory(size_t index) {
+    char name[16];
+    std::snprintf(name, sizeof name, "C%03zu", index);
+    return name;
+}
+
+std::vector<std::string> Rows(const std::string& text) {
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    std::string row;
+    while (std::getline(in, row)) {
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// An mtools command on a floppy image; its exit status.
+int Mtools(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+void CopyInto(const std::string& from, const std::string& to) {
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename());
+}
+
+TEST(DosBoxSession, ExitCodesComeBackThroughTheErrorlevelChain) {
+    ASSERT_TRUE(dosbox::Available());
+    dosbox::Session session;
+    CopyInto(DOS_DIR "/helpers", session.Drive());
+    const int codes[] = {0, 1, 2, 3, 4, 11, 127, 128, 200, 254, 255};
+    for (int code : codes) {
+        session.Command("EXITWITH " + std::to_string(code));
+        session.RecordExitCode("RC" + std::to_string(code) + ".TXT");
+    }
+    std::string log;
+    ASSERT_TRUE(session.Run(30, log)) << log;
+    for (int code : codes)
+        EXPECT_EQ(support::ReadFile(session.Drive() + "/RC" + std::to_string(code) + ".TXT"),
+                  std::to_string(code) + "\r\n");
+}
+
+// The batch lines of one case, in its directory on A: or C:.
+void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string& directory, bool onFloppy) {
+    const std::string& c = session.Drive();
+    session.Command(onFloppy ? "A:" : "C:");
+    session.Command("CD \\" + directory);
+    if (!k.Date.empty())
+        session.Command("C:\\T\\SETDATE " + k.Date.substr(0, 4) + " " + k.Date.substr(5, 2) + " " + k.Date.substr(8, 2));
+    if (!k.Keys.empty()) {
+        std::string stuff = "C:\\T\\STUFFKEY";
+        for (const std::string& key : k.Keys) {
+            unsigned code;
+            cases::BiosKey(key, code);
+            char word[8];
+            std::snprintf(word, sizeof word, " %04X", code);
+            stuff += word;
+        }
+        session.Command(stuff);
+    }
+    session.Command("CLS");
+    std::string line = (k.Distribution ? "BIN\\" : "C:\\") + cases::DosProgram(k.Tool);
+    if (!k.CommandLine.empty()) line += " " + k.CommandLine;
+    if (k.HasInput) {
+        support::WriteFile(c + "/" + directory + "/IN.TXT", k.Input);
+        line += " <IN.TXT";
+    }
+    if (!k.Console) line += " >OUT.TXT";
+    session.Command(line);
+    session.RecordExitCode("RC.TXT");
+    session.Command("C:\\T\\SCREEN SCREEN.TXT");
+    session.Command("C:");
+}
+
+void CheckCase(const cases::Case& k, const std::string& dir) {
+    SCOPED_TRACE("tools.cases:" + std::to_string(k.Line) + ": " + k.Name);
+    if (!support::FileExists(dir + "/RC.TXT")) {
+        ADD_FAILURE() << "the case did not run";
+        return;
+    }
+    EXPECT_EQ(std::stoi(support::ReadFile(dir + "/RC.TXT")), k.Exit);
+    if (k.CheckOut) EXPECT_EQ(support::ReadFile(dir + "/OUT.TXT"), k.Out);
+    if (k.CheckScreen) {
+        std::string shown;
+        EXPECT_TRUE(cases::ScreenMatches(k.Screen, Rows(support::ReadFile(dir + "/SCREEN.TXT")), shown)) << shown;
+    }
+    cases::ExpectFilesLeft(k, dir, true);
+}
+
+TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
+    ASSERT_TRUE(dosbox::Available()) << "DOSBox is not installed (scripts/install-deps.sh installs it)";
+    std::vector<cases::Case> table = cases::SuiteCases();
+    ASSERT_FALSE(table.empty());
+
+    dosbox::Session session;
+    const std::string& c = session.Drive();
+    CopyInto(DOS_DIR, c);
+    fs::create_directories(c + "/T");
+    CopyInto(DOS_DIR "/helpers", c + "/T");
+
+    // The country program stays resident until DOSBox ends: the cases of
+    // country 1 run first.
+    std::vector<size_t> run;
+    for (int country : {1, 49})
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].DosSkip.empty() && table[i].Country == country) run.push_back(i);
+    bool germany = false;
+    std::vector<size_t> floppyCases;
+    for (size_t i : run) {
+        const cases::Case& k = table[i];
+        if (k.Country == 49 && !germany) {
+            session.Command("C:\\T\\GERMANY");
+            germany = true;
+        }
+        std::string dir = CaseDirectory(i);
+        fs::create_directories(c + "/" + dir);
+        if (k.Distribution) fs::copy(DOS_DIR "/dist", c + "/" + dir, fs::copy_options::recursive);
+        for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);
+        bool onFloppy = !k.ReadOnly.empty() || !k.Hidden.empty();
+        if (onFloppy) floppyCases.push_back(i);
+        QueueCase(session, k, dir, onFloppy);
+    }
+    session.Command("CD \\");
+    // The cases with file attributes get their directories on the image
+    // before the run and back from it afterwards.
+    std::string image = c + "/../floppy.img";
+    if (!floppyCases.empty()) {
+        ASSERT_EQ(Mtools("mformat -C -f 1440 -i " + image + " ::"), 0);
+        for (size_t i : floppyCases) {
+            ASSERT_EQ(Mtools("mcopy -s -i " + image + " " + c + "/" + CaseDirectory(i) + " ::/"), 0);
+            for (const std::string& name : table[i].ReadOnly)
+                ASSERT_EQ(Mtools("mattrib -i " + image + " +r ::/" + CaseDirectory(i) + "/" + name), 0);
+            for (const std::string& name : table[i].Hidden)
+                ASSERT_EQ(Mtools("mattrib -i " + image + " +h ::/" + CaseDirectory(i) + "/" + name), 0);
+        }
+        session.MountFloppy(image);
+    }
+
+    std::string log;
+    // After a hang the cases that ran are still checked: the first without
+    // its exit code is the one that hung.
+    EXPECT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
+    for (size_t i : floppyCases) Mtools("mcopy -s -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
+    for (size_t i : run) CheckCase(table[i], c + "/" + CaseDirectory(i));
+}
+
+}  // namespace

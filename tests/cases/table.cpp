@@ -1,0 +1,245 @@
+// Reading the table of end-to-end cases: blocks that start with "case",
+// one keyword and its value per line, C-style escapes in the contents.
+#include "table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace cases {
+namespace {
+
+bool Unescape(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 's': out += ' '; break;
+        case '\\': out += '\\'; break;
+        case 'x':
+            if (i + 2 >= text.size()) return false;
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+// Words at blanks outside double quotes, the quotes removed.
+std::vector<std::string> ShellWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        size_t blank = line.find(' ');
+        std::string keyword = line.substr(0, blank);
+        std::string raw = blank == std::string::npos ? "" : line.substr(blank + 1);
+        auto fail = [&](const std::string& why) {
+            error = path + ":" + std::to_string(number) + ": " + why;
+            return false;
+        };
+        // Contents take escapes; command lines and screen rows are as typed
+        // and shown, backslashes of DOS paths included.
+        bool escaped = keyword == "in" || keyword == "out";
+        std::string value = raw;
+        if (escaped && !Unescape(raw, value)) return fail("bad escape");
+        if (keyword == "case") {
+            cases.push_back(Case{});
+            cases.back().Name = value;
+            cases.back().Line = number;
+            continue;
+        }
+        if (cases.empty()) return fail("a value before the first case");
+        Case& c = cases.back();
+        if (keyword == "run") {
+            size_t end = value.find(' ');
+            c.Tool = value.substr(0, end);
+            if (c.Tool.empty()) return fail("run without a tool");
+            c.CommandLine = end == std::string::npos ? "" : value.substr(end + 1);
+            c.Args = ShellWords(c.CommandLine);
+        } else if (keyword == "date") {
+            c.Date = value;
+        } else if (keyword == "country") {
+            c.Country = std::stoi(value);
+            if (c.Country != 1 && c.Country != 49) return fail("only countries 1 and 49 can be set");
+        } else if (keyword == "file" || keyword == "file-after") {
+            // file NAME CONTENT
+            size_t split = raw.find(' ');
+            std::string content;
+            if (!Unescape(split == std::string::npos ? "" : raw.substr(split + 1), content)) return fail("bad escape");
+            (keyword == "file" ? c.Files : c.FilesAfter).emplace_back(raw.substr(0, split), content);
+        } else if (keyword == "distribution") {
+            c.Distribution = true;
+        } else if (keyword == "present" || keyword == "absent") {
+            (keyword == "present" ? c.Present : c.Absent).push_back(value);
+        } else if (keyword == "program") {
+            // program DIRECTORY TOOL
+            size_t split = value.rfind(' ');
+            if (split == std::string::npos) return fail("program needs a directory and a tool");
+            c.Programs.emplace_back(value.substr(0, split), value.substr(split + 1));
+        } else if (keyword == "read-only" || keyword == "hidden") {
+            (keyword == "read-only" ? c.ReadOnly : c.Hidden).push_back(value);
+        } else if (keyword == "in") {
+            c.HasInput = true;
+            c.Input = value;
+        } else if (keyword == "console") {
+            c.Console = true;
+        } else if (keyword == "keys") {
+            c.Keys = Words(value);
+            for (const std::string& key : c.Keys) {
+                unsigned code;
+                if (!BiosKey(key, code)) return fail("unknown key " + key);
+            }
+        } else if (keyword == "out") {
+            c.CheckOut = true;
+            c.Out = value;
+        } else if (keyword == "screen") {
+            c.CheckScreen = true;
+            c.Screen.push_back(value);
+        } else if (keyword == "exit") {
+            c.Exit = std::stoi(value);
+        } else if (keyword == "host-skip") {
+            c.HostSkip = value;
+        } else if (keyword == "dos-skip") {
+            c.DosSkip = value;
+        } else {
+            return fail("unknown keyword " + keyword);
+        }
+    }
+    for (const Case& c : cases) {
+        if (c.Tool.empty()) {
+            error = path + ":" + std::to_string(c.Line) + ": case without run";
+            return false;
+        }
+        if (!c.Hidden.empty() && c.HostSkip.empty()) {
+            error = path + ":" + std::to_string(c.Line) + ": a hidden file needs a host-skip";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string DosProgram(const std::string& tool) {
+    std::string name = tool.substr(0, 8);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name + ".EXE";
+}
+
+bool PresentBelow(const std::string& root, const std::string& dosPath) {
+    namespace fs = std::filesystem;
+    fs::path at = root;
+    std::istringstream parts(dosPath);
+    std::string part;
+    while (std::getline(parts, part, '\\')) {
+        if (part.empty()) continue;
+        std::error_code error;
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(at, error)) {
+            std::string name = entry.path().filename().string();
+            if (name.size() == part.size() &&
+                std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                })) {
+                at = entry.path();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool BiosKey(const std::string& key, unsigned& code) {
+    if (key == "Enter") code = 0x1C0D;
+    else if (key == "Escape") code = 0x011B;
+    else if (key == "Space") code = 0x3920;
+    else if (key == "C-c") code = 0x2E03;
+    else if (key.size() == 1) code = static_cast<unsigned char>(key[0]);
+    else return false;
+    return true;
+}
+
+}  // namespace cases
+
+namespace cases {
+
+std::vector<Case> SuiteCases() {
+    std::vector<Case> cases;
+    std::string error;
+    if (!ReadTable(SOURCE_DIR "/tests/cases/tools.cases", cases, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        cases.clear();
+    }
+    return cases;
+}
+
+bool ScreenMatches(const std::vector<std::string>& expected, const std::vector<std::string>& rows,
+                   std::string& shown) {
+    bool same = true;
+    std::vector<std::string> trimmed;
+    for (std::string row : rows) {
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        trimmed.push_back(row);
+    }
+    while (!trimmed.empty() && trimmed.back().empty()) trimmed.pop_back();
+    shown.clear();
+    size_t count = std::max(expected.size(), trimmed.size());
+    for (size_t i = 0; i < count; ++i) {
+        std::string row = i < trimmed.size() ? trimmed[i] : "";
+        if (row != (i < expected.size() ? expected[i] : "")) same = false;
+        shown += "|" + row + "|\n";
+    }
+    return same;
+}
+
+}  // namespace cases

@@ -1,0 +1,66 @@
+// The end-to-end cases of the tools, read from one table that the host
+// runner and the DOSBox runner both execute. See tools.cases for the form.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cases {
+
+struct Case {
+    std::string Name;
+    int Line = 0;                     // where the case starts in the table
+    std::string Tool;                 // the tool's name: countdown, keyspeed, prettify, setup
+    std::string CommandLine;          // as typed at DOS's prompt, after the tool's name
+    std::vector<std::string> Args;    // its words, double quotes removed, as a shell passes them
+    std::string Date;                 // YYYY-MM-DD, or empty for today
+    int Country = 1;                  // the DOS country code: 1 or 49
+    std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
+    std::vector<std::string> ReadOnly;  // of those files, the ones marked read-only
+    std::vector<std::string> Hidden;    // and hidden (DOS only: the host has no such mark)
+    bool Distribution = false;        // the working directory starts as a copy of the
+                                      // distribution, and the tool is its bin's
+    bool HasInput = false;            // standard input redirected from this text
+    std::string Input;
+    bool Console = false;             // standard output on the screen rather than redirected
+    std::vector<std::string> Keys;    // keys typed ahead: Enter, Escape, Space, C-c or one character
+    bool CheckOut = false;            // the redirected standard output, byte for byte
+    std::string Out;
+    bool CheckScreen = false;         // the screen's rows (messages go there on DOS)
+    std::vector<std::string> Screen;
+    std::vector<std::pair<std::string, std::string>> FilesAfter;  // files as the run leaves them
+    std::vector<std::string> Present;   // paths (DOS form, any case) that the run leaves
+    std::vector<std::string> Absent;    // and that it leaves not there
+    std::vector<std::pair<std::string, std::string>> Programs;  // directory, tool: its program there
+    int Exit = 0;
+    std::string HostSkip;             // why the host cannot run the case
+    std::string DosSkip;              // why DOSBox cannot run it
+};
+
+// All cases of the table; a malformed line fails the read with its number.
+bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& error);
+
+// A tool's program name on DOS (eight characters, .EXE).
+std::string DosProgram(const std::string& tool);
+
+// Whether a relative DOS path names a file or directory below `root` on the
+// host, each part matched in any case.
+bool PresentBelow(const std::string& root, const std::string& dosPath);
+
+// The key's BIOS code (scan code high, character low).
+bool BiosKey(const std::string& key, unsigned& code);
+
+}  // namespace cases
+
+namespace cases {
+
+// The table of the suite's cases, from the source tree.
+std::vector<Case> SuiteCases();
+
+// Whether screen rows (trailing blanks cut) begin with the expected ones and
+// are blank after them; `shown` gets the rows for the failure message.
+bool ScreenMatches(const std::vector<std::string>& expected, const std::vector<std::string>& rows,
+                   std::string& shown);
+
+}  // namespace cases

@@ -1,0 +1,72 @@
+// The table reader: the command line kept as typed and split as a shell
+// would, escapes only in contents, and each malformed line named by number.
+#include <gtest/gtest.h>
+
+#include "cases/table.h"
+#include "support/run.h"
+
+namespace {
+
+bool Read(const std::string& text, std::vector<cases::Case>& table, std::string& error) {
+    support::ScratchDir dir;
+    support::WriteFile(dir / "t.cases", text);
+    table.clear();
+    return cases::ReadTable(dir / "t.cases", table, error);
+}
+
+TEST(CaseTable, ValuesOfACase) {
+    std::vector<cases::Case> table;
+    std::string error;
+    ASSERT_TRUE(Read("# comment\n"
+                     "case one\n"
+                     "run keyspeed :C\"echo -d9\" /R 3\n"
+                     "file A.TXT x\\r\\n\n"
+                     "out a\\x84\\sb\n"
+                     "screen C:\\TOOLS\\new\n"
+                     "keys Space C-c q\n"
+                     "exit 4\n"
+                     "\n"
+                     "case two\n"
+                     "run countdown\n",
+                     table, error))
+        << error;
+    ASSERT_EQ(table.size(), 2u);
+    const cases::Case& c = table[0];
+    EXPECT_EQ(c.Line, 2);
+    EXPECT_EQ(c.Tool, "keyspeed");
+    EXPECT_EQ(c.CommandLine, ":C\"echo -d9\" /R 3");
+    EXPECT_EQ(c.Args, (std::vector<std::string>{":Cecho -d9", "/R", "3"}));
+    ASSERT_EQ(c.Files.size(), 1u);
+    EXPECT_EQ(c.Files[0], (std::pair<std::string, std::string>{"A.TXT", "x\r\n"}));
+    EXPECT_EQ(c.Out, "a\x84 b");
+    EXPECT_EQ(c.Screen, std::vector<std::string>{"C:\\TOOLS\\new"});
+    EXPECT_EQ(c.Keys.size(), 3u);
+    EXPECT_EQ(c.Exit, 4);
+    EXPECT_EQ(table[1].Tool, "countdown");
+    EXPECT_TRUE(table[1].Args.empty());
+    EXPECT_FALSE(table[1].CheckOut);
+}
+
+TEST(CaseTable, MalformedLinesAreNamed) {
+    struct Bad {
+        const char* text;
+        const char* where;
+    } bad[] = {
+        {"run countdown\n", ":1: a value before the first case"},
+        {"case a\nrun countdown\nout \\q\n", ":3: bad escape"},
+        {"case a\nrun countdown\nout \\x4\n", ":3: bad escape"},
+        {"case a\nrun countdown\nsmell nice\n", ":3: unknown keyword smell"},
+        {"case a\nrun countdown\nkeys F1\n", ":3: unknown key F1"},
+        {"case a\nrun countdown\ncountry 44\n", ":3: only countries 1 and 49"},
+        {"case a\nrun countdown\ncase b\n", ":3: case without run"},
+        {"case a\nrun countdown\nhidden A.PAS\n", ":1: a hidden file needs a host-skip"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<cases::Case> table;
+        std::string error;
+        EXPECT_FALSE(Read(b.text, table, error)) << b.text;
+        EXPECT_NE(error.find(b.where), std::string::npos) << error;
+    }
+}
+
+}  // namespace
