@@ -44,10 +44,12 @@ void Build(void* context) {
 }
 
 // A tree's paths name files: drive and root allowed, no empty step and
-// none that is "." or "..".
+// none that is "." or "..", and no colon but the drive's, as no DOS name
+// holds one (the memory disk would read it as a drive's end).
 bool NamesAFile(const std::string& path) {
     if (path.empty() || path.size() > 120) return false;
     size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    if (path.find(':', start) != std::string::npos) return false;
     if (start < path.size() && path[start] == '\\') ++start;
     std::string step;
     for (size_t i = start; i <= path.size(); ++i) {
