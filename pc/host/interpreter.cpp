@@ -212,11 +212,15 @@ int Copy(const std::string& arguments) {
         std::fprintf(stderr, "Required parameter missing: copy SOURCE DIRECTORY\n");
         return 1;
     }
-    std::string source, target;
-    if (HostPath(words[0].c_str(), source) != 0 || HostPath(words[1].c_str(), target) != 0) {
-        std::fprintf(stderr, "Invalid drive specification\n");
-        return 1;
+    std::string paths[2];
+    for (size_t i = 0; i < 2; ++i) {
+        if (HostPath(words[i].c_str(), paths[i]) != 0) {
+            std::fprintf(stderr, "Invalid drive: %s\n", words[i].c_str());
+            return 1;
+        }
     }
+    const std::string& source = paths[0];
+    const std::string& target = paths[1];
     if (!IsDirectoryPath(target)) {
         std::fprintf(stderr, "Invalid directory: %s\n", words[1].c_str());
         return 1;

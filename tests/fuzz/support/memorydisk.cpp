@@ -8,6 +8,7 @@
 #include <map>
 
 #include "pc/dos.h"
+#include "pc/host/wildcard.h"
 
 namespace {
 
@@ -82,14 +83,6 @@ uint16_t Create(const char* path, uint8_t attributes, bool fresh, uint16_t& hand
         files[key] = File{Spelled(path), "", (attributes & dos::AttrReadOnly) != 0};
     }
     return Open(key, true, true, handle);
-}
-
-// DOS's wildcards over a whole name: '*' any run, '?' any one character.
-bool Matches(const char* pattern, const char* name) {
-    if (*pattern == 0) return *name == 0;
-    if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
-    if (*name == 0) return false;
-    return (*pattern == '?' || *pattern == *name) && Matches(pattern + 1, name + 1);
 }
 
 // The entries of one directory a search walks through, found at its start.
@@ -310,12 +303,11 @@ uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& r
     size_t split = key.find_last_of("\\:");
     std::string named = split == std::string::npos ? "" : key.substr(0, split + 1);
     std::string namePattern = key.substr(named.size());
-    if (namePattern == "*.*") namePattern = "*";
     std::string directory = named.empty() ? named : memorydisk::Normalized(named);
     if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
     std::map<std::string, SearchRecord> found;
     auto add = [&](const std::string& name, const std::string& spelled, uint8_t attribute, uint32_t size) {
-        if (name.empty() || name.size() > 12 || !Matches(namePattern.c_str(), name.c_str())) return;
+        if (name.empty() || name.size() > 12 || !NameMatches(namePattern, name.c_str())) return;
         if ((attribute & AttrDirectory) && !(attributes & AttrDirectory)) return;
         SearchRecord entry = {};
         entry.Attribute = attribute;
