@@ -94,7 +94,7 @@ void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string
 }
 
 void CheckCase(const cases::Case& k, const std::string& dir) {
-    SCOPED_TRACE("tools.cases:" + std::to_string(k.Line) + ": " + k.Name);
+    SCOPED_TRACE(cases::Where(k));
     if (!support::FileExists(dir + "/RC.TXT")) {
         ADD_FAILURE() << "the case did not run";
         return;

@@ -77,7 +77,7 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
     ASSERT_FALSE(table.empty());
     for (const cases::Case& c : table) {
         if (!c.HostSkip.empty()) continue;
-        SCOPED_TRACE("tools.cases:" + std::to_string(c.Line) + ": " + c.Name);
+        SCOPED_TRACE(cases::Where(c));
         support::ScratchDir dir;
         if (c.Distribution)
             std::filesystem::copy(std::filesystem::path(TOOLS_BIN_DIR).parent_path() / "dist", dir.Path(),

@@ -77,6 +77,7 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
     }
     std::string line;
     int number = 0;
+    const size_t first = cases.size();  // the cases read before belong to other files
     while (std::getline(in, line)) {
         ++number;
         if (line.empty() || line[0] == '#') continue;
@@ -95,10 +96,11 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         if (keyword == "case") {
             cases.push_back(Case{});
             cases.back().Name = value;
+            cases.back().File = std::filesystem::path(path).filename().string();
             cases.back().Line = number;
             continue;
         }
-        if (cases.empty()) return fail("a value before the first case");
+        if (cases.size() == first) return fail("a value before the first case");
         Case& c = cases.back();
         if (keyword == "run") {
             size_t end = value.find(' ');
@@ -155,7 +157,8 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             return fail("unknown keyword " + keyword);
         }
     }
-    for (const Case& c : cases) {
+    for (size_t i = first; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         if (c.Tool.empty()) {
             error = path + ":" + std::to_string(c.Line) + ": case without run";
             return false;
@@ -214,14 +217,22 @@ bool BiosKey(const std::string& key, unsigned& code) {
 namespace cases {
 
 std::vector<Case> SuiteCases() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(SOURCE_DIR "/tests/cases"))
+        if (entry.path().extension() == ".cases") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
     std::vector<Case> cases;
-    std::string error;
-    if (!ReadTable(SOURCE_DIR "/tests/cases/tools.cases", cases, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        cases.clear();
+    for (const std::string& file : files) {
+        std::string error;
+        if (!ReadTable(file, cases, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return {};
+        }
     }
     return cases;
 }
+
+std::string Where(const Case& c) { return c.File + ":" + std::to_string(c.Line) + ": " + c.Name; }
 
 bool ScreenMatches(const std::vector<std::string>& expected, const std::vector<std::string>& rows,
                    std::string& shown) {

@@ -1,5 +1,6 @@
 // The end-to-end cases of the tools, read from one table that the host
-// runner and the DOSBox runner both execute. See tools.cases for the form.
+// runner and the DOSBox runner both execute. See tools.cases for the form;
+// the cases of one concern may keep a file of their own beside it.
 #pragma once
 
 #include <string>
@@ -10,7 +11,8 @@ namespace cases {
 
 struct Case {
     std::string Name;
-    int Line = 0;                     // where the case starts in the table
+    std::string File;                 // the table file that holds it, by its base name
+    int Line = 0;                     // where the case starts in that file
     std::string Tool;                 // the tool's name: countdown, keyspeed, prettify, setup
     std::string CommandLine;          // as typed at DOS's prompt, after the tool's name
     std::vector<std::string> Args;    // its words, double quotes removed, as a shell passes them
@@ -55,8 +57,12 @@ bool BiosKey(const std::string& key, unsigned& code);
 
 namespace cases {
 
-// The table of the suite's cases, from the source tree.
+// The table of the suite's cases: every *.cases file of tests/cases, in
+// the order of their names.
 std::vector<Case> SuiteCases();
+
+// "file:line: name", for a failure's trace.
+std::string Where(const Case& c);
 
 // Whether screen rows (trailing blanks cut) begin with the expected ones and
 // are blank after them; `shown` gets the rows for the failure message.
