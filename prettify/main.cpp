@@ -1,11 +1,13 @@
 // prettify: writes the words of a Pascal source that its word lists know in
 // the case they give: the reserved words in one style, the routine names in
-// another, the words of INCLUDE files as those files spell them.
+// another, the words of INCLUDE files as those files spell them. One input
+// to one output, or many files rewritten or checked in place.
 #include "cmdline/options.h"
 #include "cmdline/parser.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "prettify/options.h"
+#include "prettify/project.h"
 #include "prettify/rewrite.h"
 #include "prettify/wordlists.h"
 
@@ -20,9 +22,12 @@ ArgumentNode StandardStreams;
 int main() {
     StartTool("prettify");
     ParseCommandLine(PrettifyOptions, sizeof PrettifyOptions);
+    bool check = OptionCount[LetterIndex(CheckLetter)] > 0;
+    bool replace = OptionCount[LetterIndex(WriteLetter)] > 0 && !check;
     const ArgumentNode* argument = ArgumentList;
     if (argument == nullptr) {
-        if (Interactive) {
+        // Files are rewritten in place only when they are named.
+        if (Interactive || replace) {
             ShowCommonMessage(20);
             ExitProgram(2);
         }
@@ -31,6 +36,7 @@ int main() {
     ChooseCaseStyles();
     Words.Init(sizeof(void*));
     if (!LoadWordLists()) ExitProgram(1);
+    if (check || replace) RunOverFiles(argument, replace);
     RewriteFile(argument);
     ExitProgram(0);
 }

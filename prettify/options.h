@@ -1,5 +1,7 @@
-// prettify's option table: help, the INCLUDE files, and the case styles of
-// the two sections of the word list.
+// prettify's option table: help, the INCLUDE files, the case styles of the
+// two sections of the word list, and the runs over many files: rewriting
+// them in place, checking them, and the patterns a directory's tree is
+// searched with.
 #pragma once
 
 #include "cmdline/options.h"
@@ -13,5 +15,13 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("ROUTINES", "U", 'R', OptionTakesValue),
     OptionRow("ROUTINES", "L", 'R', OptionTakesValue),
     OptionRow("ROUTINES", "C", 'R', OptionTakesValue),
+    OptionRow("WRITE", "", 'W', 0),
+    OptionRow("CHECK", "", 'C', 0),
+    OptionRow("MATCH", "", 'M', OptionRepeatable | OptionTakesValue),
 };
-static_assert(sizeof PrettifyOptions == 256, "prettify's table has eight rows");
+static_assert(sizeof PrettifyOptions == 11 * sizeof(OptionSpec), "a row is 32 bytes");
+
+// The letters of the runs over many files.
+const char WriteLetter = 'W';
+const char CheckLetter = 'C';
+const char MatchLetter = 'M';

@@ -103,11 +103,26 @@ LineString PendingTemporary;
     ExitProgram(4);
 }
 
+// A check writes nothing. A write error ends the run, unless the pass is one
+// of many files: then nothing more is written, and the caller reports it.
+bool Discard;
+bool WriteErrorsEndRun = true;
+bool WriteBroken;
+// Some word came out in another spelling than the source's; since nothing
+// else is ever changed, the result then differs from the source.
+bool Changed;
+
 void FlushBlock() {
     if (BlockUsed == 0) return;
-    WriteBytes(OutputFile, OutputBlock, BlockUsed);
+    if (!Discard) {
+        WriteBytes(OutputFile, OutputBlock, BlockUsed);
+        if (TakeTextError(OutputFile) != 0) {
+            if (WriteErrorsEndRun) WriteFailed();
+            WriteBroken = true;
+            Discard = true;
+        }
+    }
     BlockUsed = 0;
-    if (TakeTextError(OutputFile) != 0) WriteFailed();
 }
 
 // Hands the block on once it is full; the caller's position starts over.
@@ -135,7 +150,10 @@ char* CompleteWord(char* out, uint8_t length, uint32_t sum) {
         hash.Weights = LengthWeights[length];
         const WordEntry* entry =
             static_cast<const WordEntry*>(Words.Lookup(Text(PendingKey.Chars(), length), hash));
-        if (entry != nullptr) text = entry->Spelling().Chars;
+        if (entry != nullptr) {
+            text = entry->Spelling().Chars;
+            for (uint8_t i = 0; i < length && !Changed; ++i) Changed = text[i] != PendingText.Chars()[i];
+        }
     }
     return Written(Put(out, text, length));
 }
@@ -299,6 +317,8 @@ void StartPass(Text outputName) {
     PendingSum = 0;
     LongRun = false;
     BlockUsed = 0;
+    Changed = false;
+    WriteBroken = false;
     CopyString(OutputName, outputName);
 }
 
@@ -311,6 +331,34 @@ void EndPass() {
     PendingKey.Clear();
     PendingText.Clear();
     FlushBlock();
+}
+
+// Passes the open input through; with `untilChanged` the pass stops at the
+// first word that comes out in another spelling.
+void PassInput(bool untilChanged) {
+    char c;
+    if (FromKeyboard) {
+        // Each typed line's result goes out as soon as the line ends.
+        while (ReadChar(c)) {
+            PassCharacter(c);
+            if (c != LineFeed) continue;
+            FlushBlock();
+            FlushText(OutputFile);
+            if (TakeTextError(OutputFile) != 0) WriteFailed();
+        }
+    } else {
+        // ReadChar brings in each block; the rest of the block is passed as
+        // one run.
+        while (ReadChar(c)) {
+            PassCharacter(c);
+            const char* rest = InputBlock.Bytes + InputBlock.Next;
+            const char* end = InputBlock.Bytes + InputBlock.End;
+            InputBlock.Next = InputBlock.End;
+            PassRun(rest, end);
+            if (untilChanged && Changed) break;
+        }
+    }
+    EndPass();
 }
 
 }  // namespace
@@ -374,28 +422,7 @@ void RewriteFile(const ArgumentNode* argument) {
     }
 
     StartPass(output);
-    char c;
-    if (FromKeyboard) {
-        // Each typed line's result goes out as soon as the line ends.
-        while (ReadChar(c)) {
-            PassCharacter(c);
-            if (c != LineFeed) continue;
-            FlushBlock();
-            FlushText(OutputFile);
-            if (TakeTextError(OutputFile) != 0) WriteFailed();
-        }
-    } else {
-        // ReadChar brings in each block; the rest of the block is passed as
-        // one run.
-        while (ReadChar(c)) {
-            PassCharacter(c);
-            const char* rest = InputBlock.Bytes + InputBlock.Next;
-            const char* end = InputBlock.Bytes + InputBlock.End;
-            InputBlock.Next = InputBlock.End;
-            PassRun(rest, end);
-        }
-    }
-    EndPass();
+    PassInput(false);
     CloseCharInput();
     CloseText(OutputFile);
     if (TakeTextError(OutputFile) != 0) WriteFailed();
@@ -406,4 +433,66 @@ void RewriteFile(const ArgumentNode* argument) {
         ShowMessage(MessageCannotReplace, output);
         ExitProgram(4);
     }
+}
+
+uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
+    InputErrorsEndRun = false;
+    WriteErrorsEndRun = false;
+    failureCode = 4;
+    // First only compared, writing nothing: most files of a tree are already
+    // as the lists spell them, and are then read only as far as a change.
+    if (!OpenCharInput(name)) {
+        failureCode = 3;
+        return SourceFailed;
+    }
+    Discard = true;
+    StartPass(name);
+    PassInput(!name.Empty());
+    CloseCharInput();
+    if (InputFailed) return SourceFailed;
+    if (!Changed) return SourceAsListed;
+    if (!replace) return SourceDiffers;
+
+    LineString directory;
+    LineString temporary;
+    temporary.Clear();
+    DirectoryOf(name, directory);
+    MakeTempName(directory, temporary);
+    if (!temporary.Empty()) {
+        AssignText(OutputFile, temporary);
+        SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
+        RewriteText(OutputFile);
+        if (TakeTextError(OutputFile) != 0) {
+            DeleteNamed(temporary);
+            temporary.Clear();
+        }
+    }
+    if (temporary.Empty()) {
+        ShowMessage(MessageCannotCreateTemp, directory);
+        return SourceFailed;
+    }
+    CopyString(PendingTemporary, temporary);
+    ExitCleanup = RemoveTemporaryOutput;
+    bool opened = OpenCharInput(name);
+    if (opened) {
+        Discard = false;
+        StartPass(name);
+        PassInput(false);
+        CloseCharInput();
+    }
+    CloseText(OutputFile);
+    bool writeFailed = TakeTextError(OutputFile) != 0 || WriteBroken;
+    ExitCleanup = nullptr;
+    if (!opened || InputFailed || writeFailed) {
+        // The source is as it was; a partial result is of no use to anyone.
+        DeleteNamed(temporary);
+        if (opened && !InputFailed) ShowMessage(MessageWriteError, name);
+        if (!opened) failureCode = 3;
+        return SourceFailed;
+    }
+    if (!ReplaceOutput(temporary, name, directory)) {
+        ShowMessage(MessageCannotReplace, name);
+        return SourceFailed;
+    }
+    return SourceDiffers;
 }

@@ -136,7 +136,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         std::string dir = CaseDirectory(i);
         fs::create_directories(c + "/" + dir);
         if (k.Distribution) fs::copy(DOS_DIR "/dist", c + "/" + dir, fs::copy_options::recursive);
-        for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);
+        cases::PlaceFiles(k, c + "/" + dir);
         bool onFloppy = !k.ReadOnly.empty() || !k.Hidden.empty();
         if (onFloppy) floppyCases.push_back(i);
         QueueCase(session, k, dir, onFloppy);
@@ -148,11 +148,11 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     if (!floppyCases.empty()) {
         ASSERT_EQ(Mtools("mformat -C -f 1440 -i " + image + " ::"), 0);
         for (size_t i : floppyCases) {
-            ASSERT_EQ(Mtools("mcopy -s -i " + image + " " + c + "/" + CaseDirectory(i) + " ::/"), 0);
+            ASSERT_EQ(Mtools("mcopy -s -m -i " + image + " " + c + "/" + CaseDirectory(i) + " ::/"), 0);
             for (const std::string& name : table[i].ReadOnly)
-                ASSERT_EQ(Mtools("mattrib -i " + image + " +r ::/" + CaseDirectory(i) + "/" + name), 0);
+                ASSERT_EQ(Mtools("mattrib -i " + image + " +r ::/" + CaseDirectory(i) + "/" + cases::HostRelative(name)), 0);
             for (const std::string& name : table[i].Hidden)
-                ASSERT_EQ(Mtools("mattrib -i " + image + " +h ::/" + CaseDirectory(i) + "/" + name), 0);
+                ASSERT_EQ(Mtools("mattrib -i " + image + " +h ::/" + CaseDirectory(i) + "/" + cases::HostRelative(name)), 0);
         }
         session.MountFloppy(image);
     }
@@ -161,7 +161,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     // After a hang the cases that ran are still checked: the first without
     // its exit code is the one that hung.
     EXPECT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
-    for (size_t i : floppyCases) Mtools("mcopy -s -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
+    for (size_t i : floppyCases) Mtools("mcopy -s -m -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
     for (size_t i : run) CheckCase(table[i], c + "/" + CaseDirectory(i));
 }
 

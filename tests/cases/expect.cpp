@@ -3,13 +3,39 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "support/run.h"
 
 namespace cases {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Older than any run of the table: a file the run writes gets a newer time.
+fs::file_time_type OldTime() { return fs::file_time_type::clock::now() - std::chrono::hours(24 * 400); }
+
+}  // namespace
+
+void PlaceFiles(const Case& c, const std::string& directory) {
+    for (const auto& [name, content] : c.Files) {
+        fs::path path = directory + "/" + HostRelative(name);
+        fs::create_directories(path.parent_path());
+        support::WriteFile(path, content);
+    }
+    for (const std::string& name : c.Unchanged) fs::last_write_time(directory + "/" + HostRelative(name), OldTime());
+}
+
 void ExpectFilesLeft(const Case& c, const std::string& directory, bool dosNames) {
     for (const auto& [name, content] : c.FilesAfter)
-        EXPECT_EQ(support::ReadFile(directory + "/" + name), content) << name;
+        EXPECT_EQ(support::ReadFile(directory + "/" + HostRelative(name)), content) << name;
+    const fs::file_time_type lately = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const std::string& name : c.Unchanged) {
+        std::error_code error;
+        EXPECT_LT(fs::last_write_time(directory + "/" + HostRelative(name), error), lately) << name << " was written";
+    }
     for (const std::string& path : c.Present) EXPECT_TRUE(PresentBelow(directory, path)) << path;
     for (const std::string& path : c.Absent) EXPECT_FALSE(PresentBelow(directory, path)) << path;
     for (const auto& [where, tool] : c.Programs)
