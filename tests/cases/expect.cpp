@@ -1,4 +1,4 @@
-// The checks of what a run left. See expect.h.
+// The files before a run and the checks of what it left. See expect.h.
 #include "cases/expect.h"
 
 #include <gtest/gtest.h>

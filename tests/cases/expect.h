@@ -1,5 +1,5 @@
-// The checks that both runners make of what a case's run left in its
-// working directory.
+// What both runners do in a case's working directory: the files put there
+// before the run, and the checks of what the run left.
 #pragma once
 
 #include <string>
