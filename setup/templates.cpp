@@ -12,6 +12,7 @@
 #include "pc/dos.h"
 #include "setup/dialogue.h"
 #include "setup/messages.h"
+#include "setup/outcome.h"
 #include "setup/settings.h"
 
 namespace {
@@ -96,5 +97,11 @@ void ExpandTemplates() {
     if (IsDirectory(SetupSettings.BinDir)) {
         ExpandBelowBinDir("install\\locate.in", "\\locate.bat");
         ExpandBelowBinDir("install\\man.in", "\\man.bat");
+    } else if (IsRefusedDirectory(SetupSettings.BinDir)) {
+        // A directory the user declined to create is the user's choice; one
+        // that cannot be used leaves the installation without its batch
+        // files, and a quiet run would otherwise not say so at all.
+        ShowPathMessage(MessageBatchFilesSkipped, SetupSettings.BinDir);
+        NoteIncomplete();
     }
 }
