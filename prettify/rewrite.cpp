@@ -24,6 +24,7 @@ enum : uint16_t {
     MessageSeveralMatches = 4,
     MessageCannotCreateTemp = 5,
     MessageCannotReplace = 6,
+    MessageNotReplaced = 13,
     MessageWriteError = 19,
 };
 
@@ -396,45 +397,35 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     if (!Changed) return SourceAsListed;
     if (!replace) return SourceDiffers;
 
-    LineString directory;
-    LineString temporary;
-    temporary.Clear();
-    DirectoryOf(name, directory);
-    MakeTempName(directory, temporary);
-    if (!temporary.Empty()) {
-        AssignText(OutputFile, temporary);
-        SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
-        RewriteText(OutputFile);
-        if (TakeTextError(OutputFile) != 0) {
-            DeleteNamed(temporary);
-            temporary.Clear();
-        }
-    }
-    if (temporary.Empty()) {
+    if (BeginReplacement(NamedOutput, name, OutputFile) != 0) {
+        LineString directory;
+        FullDirectory(NamedOutput.Directory, directory);
         ShowMessage(MessageCannotCreateTemp, directory);
         return SourceFailed;
     }
-    CopyString(PendingTemporary, temporary);
-    ExitCleanup = RemoveTemporaryOutput;
+    SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
     bool opened = OpenCharInput(name);
     if (opened) {
         Discard = false;
         StartPass(name);
         PassInput(false);
         CloseCharInput();
+        FlushText(OutputFile);
+        if (TakeTextError(OutputFile) != 0) WriteBroken = true;
     }
-    CloseText(OutputFile);
-    bool writeFailed = TakeTextError(OutputFile) != 0 || WriteBroken;
-    ExitCleanup = nullptr;
-    if (!opened || InputFailed || writeFailed) {
+    if (!opened || InputFailed || WriteBroken) {
         // The source is as it was; a partial result is of no use to anyone.
-        DeleteNamed(temporary);
-        if (opened && !InputFailed) ShowMessage(MessageWriteError, name);
+        AbandonReplacement(NamedOutput, OutputFile);
+        if (WriteBroken) ShowMessage(MessageWriteError, name);
         if (!opened) failureCode = 3;
         return SourceFailed;
     }
-    if (!ReplaceOutput(temporary, name, directory)) {
-        ShowMessage(MessageCannotReplace, name);
+    if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+        // Named, and left as it was; no result is kept beside it.
+        Asciiz temporary;
+        MakeAsciiz(NamedOutput.Temporary, temporary);
+        dos::DeleteFile(temporary.Chars);
+        ShowMessage(MessageNotReplaced, name);
         return SourceFailed;
     }
     return SourceDiffers;
