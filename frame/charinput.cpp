@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
+#include "frame/textfile.h"
 #include "pc/dos.h"
 
 bool FromKeyboard;
@@ -79,8 +80,7 @@ bool OpenCharInput(Text name) {
     } else {
         Asciiz path;
         MakeAsciiz(name, path);
-        // Read-only access, so that read-only files can be read.
-        if (dos::OpenFile(path.Chars, dos::AccessRead, InputHandle)) {
+        if (OpenFileForReading(path.Chars, InputHandle)) {
             // Nothing is open: a later close must not close another handle.
             InputHandle = StandardInputHandle;
             return CannotOpen(name);

@@ -17,6 +17,8 @@ namespace {
 // output.
 ArgumentNode StandardStreams;
 
+enum : uint16_t { MessageTooManyNames = 20 };
+
 }  // namespace
 
 int main() {
@@ -24,6 +26,14 @@ int main() {
     ParseCommandLine(PrettifyOptions, sizeof PrettifyOptions);
     bool check = OptionCount[LetterIndex(CheckLetter)] > 0;
     bool replace = OptionCount[LetterIndex(WriteLetter)] > 0 && !check;
+    // A name beyond the output would be silently dropped: "prettify *.pas"
+    // in a directory of three files would overwrite the second with the
+    // first's result. Refused before anything is read or written; a run
+    // over many files takes every name.
+    if (ArgumentCount > 2 && !check && !replace) {
+        ShowMessage(MessageTooManyNames);
+        ExitProgram(1);
+    }
     const ArgumentNode* argument = ArgumentList;
     if (argument == nullptr) {
         // Files are rewritten in place only when they are named.
