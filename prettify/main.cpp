@@ -43,6 +43,7 @@ int main() {
         }
         argument = &StandardStreams;
     }
+    KeepComments = OptionCount[LetterIndex(KeepCommentsLetter)] > 0;
     ChooseCaseStyles();
     Words.Init(sizeof(void*));
     if (!LoadWordLists()) ExitProgram(1);

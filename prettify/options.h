@@ -1,7 +1,7 @@
 // prettify's option table: help, the INCLUDE files, the case styles of the
-// two sections of the word list, and the runs over many files: rewriting
-// them in place, checking them, and the patterns a directory's tree is
-// searched with.
+// two sections of the word list, comments left as they stand, and the runs
+// over many files: rewriting them in place, checking them, and the patterns
+// a directory's tree is searched with.
 #pragma once
 
 #include "cmdline/options.h"
@@ -18,10 +18,13 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("WRITE", "", 'W', 0),
     OptionRow("CHECK", "", 'C', 0),
     OptionRow("MATCH", "", 'M', OptionRepeatable | OptionTakesValue),
+    OptionRow("COMMENTS", "KEEP", 'L', 0),
 };
-static_assert(sizeof PrettifyOptions == 11 * sizeof(OptionSpec), "a row is 32 bytes");
+static_assert(sizeof PrettifyOptions == 12 * sizeof(OptionSpec), "a row is 32 bytes");
 
 // The letters of the runs over many files.
 const char WriteLetter = 'W';
 const char CheckLetter = 'C';
 const char MatchLetter = 'M';
+// Comments are left as they stand.
+const char KeepCommentsLetter = 'L';

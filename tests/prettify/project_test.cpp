@@ -262,4 +262,74 @@ TEST_F(PrettifyProject, ManyFilesAndDeepTrees) {
     EXPECT_LT(out.find("f1098.pas"), out.find("f1099.pas"));
 }
 
+// Marks the bytes of the source that lie in comments, by Pascal's rules: a
+// string ends at its quote or the line end, comments do not nest, and after
+// a "!" nothing opens up to the line feed, though an open comment still
+// ends at its closer.
+std::vector<bool> CommentBytes(const std::string& s) {
+    std::vector<bool> comment(s.size(), false);
+    enum { Code, Brace, Paren, Line, String } mode = Code;
+    char quote = 0;
+    bool passing = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\n') passing = false;
+        switch (mode) {
+        case Code:
+            if (passing) break;
+            if (c == '!') passing = true;
+            else if (c == '\'' || c == '"') mode = String, quote = c;
+            else if (c == '{') mode = Brace;
+            else if (c == '(' && i + 1 < s.size() && s[i + 1] == '*') mode = Paren, comment[i++] = true;
+            else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') mode = Line, comment[i++] = true;
+            break;
+        case String:
+            if (c == quote || c == '\r' || c == '\n') mode = Code;
+            break;
+        case Brace:
+            if (c == '}') mode = Code, comment[i] = true;
+            if (c == '!') passing = true;
+            break;
+        case Paren:
+            if (c == '*' && i + 1 < s.size() && s[i + 1] == ')') mode = Code, comment[i++] = true, comment[i] = true;
+            if (c == '!') passing = true;
+            break;
+        case Line:
+            if (c == '\r' || c == '\n') mode = Code;
+            if (c == '!') passing = true;
+            break;
+        }
+        if (mode == Brace || mode == Paren || mode == Line) comment[i] = true;
+    }
+    return comment;
+}
+
+TEST_F(PrettifyProject, WithCommentsKeptEveryCommentIsTheSourcesAndTheRestAsWithout) {
+    const std::string source =
+        "{$I ctypes.inc} begin (* end *) end // begin\r\n"
+        "{ don't } 'begin' begin (*) begin *) end {*) end} end\r\n"
+        "writeln(* begin ! end *) begin ! { begin } begin\r\n"
+        "{ begin ! end } begin // it's end\r\n"
+        "'it''s (* end' begin { a\r\nmultiline begin } end\r\n"
+        "//begin\nbegin{end}end(*end*)end";
+    support::RunResult with = Prettify({"--comments=keep"}, source);
+    support::RunResult without = Prettify({}, source);
+    ASSERT_EQ(with.ExitCode, 0) << with.Err;
+    ASSERT_EQ(with.Out.size(), source.size());
+    ASSERT_EQ(without.Out.size(), source.size());
+    std::vector<bool> comment = CommentBytes(source);
+    std::string expected;
+    for (size_t i = 0; i < source.size(); ++i) expected += comment[i] ? source[i] : without.Out[i];
+    EXPECT_EQ(with.Out, expected);
+    EXPECT_NE(with.Out, without.Out) << "the source's comments hold words to re-case";
+    EXPECT_EQ(Prettify({"-L"}, source).Out, with.Out);
+
+    // A file whose comments alone differ is as listed with them kept.
+    Source("keep.pas", "BEGIN { begin } END (* end *) // writeln\r\n");
+    EXPECT_EQ(Prettify({"-C", "-L", "keep.pas"}).ExitCode, 0);
+    EXPECT_EQ(Prettify({"-C", "keep.pas"}).ExitCode, 5);
+    EXPECT_EQ(Prettify({"-W", "--comments=keep", "keep.pas"}).ExitCode, 0);
+    EXPECT_EQ(Changed(), std::set<std::string>{});
+}
+
 }  // namespace
