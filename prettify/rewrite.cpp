@@ -358,9 +358,16 @@ void FullDirectory(Text directory, StringRef full) {
 // The pass over one input: StartPass, PassBlock for the characters in
 // order, then EndPass. Everything goes to OutputFile; a write error ends the
 // program (message 19 naming `outputName`).
+// The tables depend only on the country, the word lists and the comments'
+// rule, all fixed for the run: a run over many files fills them once.
+bool TablesFilled;
+
 void StartPass(Text outputName) {
-    FillTables();
-    FillSieve();
+    if (!TablesFilled) {
+        FillTables();
+        FillSieve();
+        TablesFilled = true;
+    }
     PassMode = Code;
     Carried = 0;
     LongRun = false;
