@@ -66,9 +66,9 @@ void FillTables() {
                     upper == 0x9A || upper == 0xE1;
         WordKey[c] = word ? upper : 0;
     }
-    ModeAfter['\''] = InApostrophes;
-    ModeAfter['"'] = InQuotes;
-    ModeAfter['!'] = ToLineEnd;
+    ModeAfter[uint8_t{'\''}] = InApostrophes;
+    ModeAfter[uint8_t{'"'}] = InQuotes;
+    ModeAfter[uint8_t{'!'}] = ToLineEnd;
     KeyHash hash;
     hash.Start();
     LengthWeights[0] = 0;
