@@ -231,17 +231,20 @@ void EchoIntoCells(const std::string& line) {
 namespace dos {
 
 void BufferedInput(uint8_t* buffer) {
-    Trace("int21 ah=0a");
     BeginInputWait();
     std::string line;
     if (TerminalFd() >= 0 && isatty(0)) {
         display::FlushForEcho();
         TerminalLineMode();
+        // Traced once the terminal is in line mode: from here on a key
+        // typed is echoed and edited as part of the line.
+        Trace("int21 ah=0a");
         bool entered;
         std::string typed = ReadTerminalLine(entered);
         FollowTerminalEcho(typed, entered);
         line = ToCp437(typed);
     } else {
+        Trace("int21 ah=0a");
         line = ReadStandardLine();
         if (TerminalFd() >= 0) EchoIntoCells(line);
     }

@@ -30,7 +30,6 @@ public:
     void TypeLine(const std::string& text, size_t n = 1) {
         for (int i = 0; i < 100 && Reads() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_GE(Reads(), n);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the terminal's line mode
         terminal_.Type(text);
         terminal_.SendKeys("Enter");
     }

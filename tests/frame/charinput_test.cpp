@@ -152,7 +152,6 @@ TEST_F(CharInputTest, TypedLinesAtTheConsole) {
             if (count >= lines) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         terminal.Type(text);
         terminal.SendKeys("Enter");
     };

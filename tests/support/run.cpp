@@ -54,8 +54,10 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     close(err[1]);
     signal(SIGPIPE, SIG_IGN);
     size_t written = 0;
+    int held = -1;
     if (options.Stdin.empty()) {
-        close(in[1]);
+        if (options.HoldStdinOpen) held = in[1];
+        else close(in[1]);
         in[1] = -1;
     }
     RunResult result;
@@ -88,6 +90,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
         }
     }
     if (in[1] >= 0) close(in[1]);
+    if (held >= 0) close(held);
     close(out[0]);
     close(err[0]);
     int status = 0;

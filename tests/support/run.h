@@ -20,6 +20,11 @@ struct RunOptions {
     std::vector<std::string> Unset;  // names removed from the environment
     std::string Cwd;               // empty: the current directory
     std::string Stdin;             // fed through a pipe
+    // An empty standard input that stays open until the program's output
+    // ends, instead of one that ends at once: a program that forwards its
+    // input's end (script sends the terminal's end-of-file key) then
+    // forwards nothing at all.
+    bool HoldStdinOpen = false;
 };
 
 // The path of a built tool or data file in the product's directory, or else

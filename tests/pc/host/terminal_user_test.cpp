@@ -57,9 +57,13 @@ TEST_F(PagerTest, AfterEscTheShellsPromptStartsOnARowOfItsOwn) {
 }
 
 // A terminal under script, which nothing answers; TERM says what it can do.
+// Nothing is typed either: an input that ended would reach the tool as the
+// end-of-file key, typed ahead of the cursor report, whenever script passes
+// it on before the tool asks.
 support::RunResult UnderScript(const std::string& command, const std::vector<std::string>& env,
                                const std::vector<std::string>& unset = {}) {
     support::RunOptions options;
+    options.HoldStdinOpen = true;
     options.Env = env;
     options.Env.push_back("PC_DATE=2026-01-01");
     options.Unset = unset;
