@@ -1,7 +1,7 @@
 // Child programs. The child gets the memory above the heap's top and runs
 // with the Ctrl-Break vector the system had, so that a break while it runs is
 // the child's own affair; both are taken back when it has ended, and a break
-// recorded meanwhile is acted on then.
+// recorded meanwhile is acted on then. Our buffered output goes out first.
 #include "frame/child.h"
 
 #include "frame/frame.h"
@@ -25,6 +25,10 @@ uint16_t ResizeBelow(uint16_t endSegment) {
 }  // namespace
 
 uint16_t RunProgram(Text program, Text commandLine) {
+    // The child writes to the same handles: what we said before it must be
+    // out before it speaks, or a log shows its lines ahead of ours.
+    FlushText(OutputFile);
+    FlushText(MessageFile);
     Asciiz path;
     MakeAsciiz(program, path);
     // The tail as DOS lays it out: a length byte, the characters, a carriage return.

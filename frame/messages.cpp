@@ -195,18 +195,27 @@ uint8_t AsciizLength(const char* chars, uint16_t limit) {
 
 }  // namespace
 
+void ProgramDirectory(StringRef directory) {
+    char path[256];
+    uint16_t pathLength = psp::ProgramPath(path, sizeof path);
+    Text full(path, AsciizLength(path, pathLength));
+    uint16_t slash = LastCharPos(full, '\\');
+    CopyString(directory, Text(full.Chars, static_cast<uint8_t>(slash)));
+    if (directory.Length() > 0 && directory[directory.Length()] == '\\') directory.SetLength(directory.Length() - 1);
+}
+
 void LocateMessageDatabase() {
     char path[256];
     uint16_t pathLength = psp::ProgramPath(path, sizeof path);
     Text full(path, AsciizLength(path, pathLength));
 
     uint16_t slash = LastCharPos(full, '\\');
-    Text directory(full.Chars, static_cast<uint8_t>(slash));
     Text file(full.Chars + slash, static_cast<uint8_t>(full.Length - slash));
     uint16_t dot = LastCharPos(file, '.');
     CopyString(ProgramFileName, dot != 0 ? Text(file.Chars, static_cast<uint8_t>(dot - 1)) : file);
     LowerAscii(ProgramFileName);
-    if (directory.Length > 0 && directory[directory.Length] == '\\') --directory.Length;
+    LineString directory;
+    ProgramDirectory(directory);
 
     LineString current;
     current.Clear();
@@ -231,6 +240,12 @@ void LocateMessageDatabase() {
 }
 
 void LocateMessageDatabaseIn(Text directoryList) { SearchDatabase(directoryList); }
+
+bool MessageDatabaseFound() {
+    if (!OpenDatabase()) return false;
+    CloseDatabase();
+    return true;
+}
 
 void ShowMessage(uint16_t number, Text argument) {
     if (DatabasePath.Empty()) {

@@ -14,6 +14,11 @@ const uint8_t MessageEscape = 0xF5;
 
 void LocateMessageDatabase();
 void LocateMessageDatabaseIn(Text directoryList);
+// The directory DOS started the program from, without a trailing backslash.
+void ProgramDirectory(StringRef directory);
+// The located database can be opened: without it every message is the
+// fallback line and every text empty.
+bool MessageDatabaseFound();
 
 void ShowMessage(uint16_t number, Text argument = Text());
 void ShowCommonMessage(uint16_t number, Text argument = Text());

@@ -10,6 +10,7 @@
 #include "frame/textfile.h"
 #include "pc/dos.h"
 #include "setup/messages.h"
+#include "setup/outcome.h"
 #include "setup/settings.h"
 
 namespace {
@@ -130,16 +131,25 @@ bool IsDirectory(Text path) {
     return FindEntry(path, found) && (found.Attribute & dos::AttrDirectory) != 0;
 }
 
+bool IsRefusedDirectory(Text path) {
+    if (path.Empty()) return false;
+    if (HasInterpreterCharacters(path)) return true;
+    char last = path[path.Length];
+    if (last == '\\' || last == ':') return true;
+    dos::SearchRecord found;
+    return FindEntry(path, found) && (found.Attribute & dos::AttrDirectory) == 0;
+}
+
 bool CheckTargetDirectory(Text path) {
     // A wildcard would search for other names, and the copy's interpreter
     // would read such a name as more than a directory.
     if (HasInterpreterCharacters(path)) {
-        ShowNotADirectory(path);
+        ShowPathMessage(MessageRefusedCharacter, path);
         return true;
     }
     dos::SearchRecord found;
     if (!FindEntry(path, found)) {
-        ShowMessage(MessageNoDirectory, path);
+        ShowPathMessage(MessageNoDirectory, path);
         LineString yes;
         MessageText(MessageYes, yes);
         LineString answer;
@@ -148,7 +158,8 @@ bool CheckTargetDirectory(Text path) {
         Asciiz name;
         MakeAsciiz(path, name);
         if (dos::CreateDirectory(name.Chars) != dos::ErrorNone) {
-            ShowMessage(MessageCannotCreate, path);
+            ShowPathMessage(MessageCannotCreate, path);
+            NoteIncomplete();
             return true;
         }
         return false;

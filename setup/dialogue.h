@@ -20,6 +20,11 @@ void AskQuestion(uint16_t kind, uint16_t first, uint16_t count, Text defaultText
 bool HasInterpreterCharacters(Text path);
 // The path names an existing directory (a drive root has no entry of its own).
 bool IsDirectory(Text path);
+// The path names something setup will not write its batch files in, as
+// opposed to a directory that is merely missing: a name the interpreter would
+// read as more, a root or a name ending in a backslash (which the batch
+// files' names would not extend), or an entry that is no directory.
+bool IsRefusedDirectory(Text path);
 // True when the directory cannot be used: it is missing and was not created,
 // or it is no directory (or a name no interpreter would take as one).
 bool CheckTargetDirectory(Text path);

@@ -1,6 +1,6 @@
 // The copy and move of the distribution. Each directory is copied with one
-// "copy" line run by the command interpreter; what arrived is then checked
-// file by file, so that a copy that failed, in part or because the
+// "copy" line run by the command interpreter; what arrived is then compared
+// with its source byte for byte, so that a copy that failed, in part or because the
 // interpreter never started, loses nothing when the sources are deleted.
 #include "setup/install.h"
 
@@ -9,8 +9,10 @@
 #include "frame/messages.h"
 #include "frame/text.h"
 #include "pc/dos.h"
+#include "setup/database.h"
 #include "setup/dialogue.h"
 #include "setup/messages.h"
+#include "setup/outcome.h"
 #include "setup/settings.h"
 
 namespace {
@@ -34,16 +36,59 @@ Text NameOf(const dos::SearchRecord& entry) {
     return Text(entry.Name, static_cast<uint8_t>(length > 255 ? 255 : length));
 }
 
-// The target holds a file of that name and size.
-bool Arrived(Text target, const dos::SearchRecord& source) {
-    LineString path;
-    JoinPath(path, target, NameOf(source));
+// A file's bytes, read in blocks; the distribution's files are small.
+const uint16_t CompareBlock = 512;
+uint8_t SourceBlock[CompareBlock];
+uint8_t TargetBlock[CompareBlock];
+
+bool OpenForCompare(Text path, uint16_t& handle) {
     Asciiz name;
     MakeAsciiz(path, name);
+    return dos::OpenFile(name.Chars, dos::AccessRead, handle) == dos::ErrorNone;
+}
+
+// Both files hold the same bytes, read to their ends without an error.
+bool SameContents(Text sourcePath, Text targetPath) {
+    uint16_t source, target;
+    if (!OpenForCompare(sourcePath, source)) return false;
+    if (!OpenForCompare(targetPath, target)) {
+        dos::CloseFile(source);
+        return false;
+    }
+    bool same = true;
+    for (;;) {
+        uint16_t fromSource = 0, fromTarget = 0;
+        if (dos::ReadFile(source, SourceBlock, CompareBlock, fromSource) != dos::ErrorNone ||
+            dos::ReadFile(target, TargetBlock, CompareBlock, fromTarget) != dos::ErrorNone ||
+            fromSource != fromTarget) {
+            same = false;
+            break;
+        }
+        if (fromSource == 0) break;
+        for (uint16_t i = 0; i < fromSource && same; ++i) same = SourceBlock[i] == TargetBlock[i];
+        if (!same) break;
+    }
+    dos::CloseFile(source);
+    dos::CloseFile(target);
+    return same;
+}
+
+// The target holds a file of that name with the source's bytes. A name and
+// a size alone would take an old file that the copy could not replace (a
+// read-only one of an earlier installation) for the new one.
+bool Arrived(Text directory, Text target, const dos::SearchRecord& source) {
+    LineString targetPath;
+    JoinPath(targetPath, target, NameOf(source));
+    Asciiz name;
+    MakeAsciiz(targetPath, name);
     dos::SearchRecord found;
     uint8_t files = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem | dos::AttrArchive;
-    return dos::FindFirst(name.Chars, files, found) == dos::ErrorNone &&
-           (found.Attribute & dos::AttrDirectory) == 0 && found.Size == source.Size;
+    if (dos::FindFirst(name.Chars, files, found) != dos::ErrorNone || (found.Attribute & dos::AttrDirectory) != 0 ||
+        found.Size != source.Size)
+        return false;
+    LineString sourcePath;
+    JoinPath(sourcePath, directory, NameOf(source));
+    return SameContents(sourcePath, targetPath);
 }
 
 // Both name the same directory, however each is spelled.
@@ -86,7 +131,7 @@ bool CheckArrivals(Text directory, Text target, bool deleteArrived) {
     for (uint16_t error = dos::FindFirst(search.Chars, EveryAttribute, entry); error == dos::ErrorNone;
          error = dos::FindNext(entry)) {
         if (entry.Name[0] == '.' || (entry.Attribute & (dos::AttrDirectory | dos::AttrVolume)) != 0) continue;
-        if (!Arrived(target, entry)) {
+        if (!Arrived(directory, target, entry)) {
             complete = false;
             continue;
         }
@@ -100,13 +145,20 @@ bool CheckArrivals(Text directory, Text target, bool deleteArrived) {
     return complete;
 }
 
-// The database may have gone with the programs: it is read from where they
-// are now, else from the distribution as before.
-void LocateDatabaseAgain() {
-    LineString list;
-    CopyString(list, SetupSettings.BinDir);
-    AppendString(list, Text(";bin;tools"));
-    LocateMessageDatabaseIn(list);
+// Names each file still in the directory after a move that was not complete.
+void ReportKept(Text directory) {
+    LineString pattern;
+    JoinPath(pattern, directory, Text("*.*"));
+    Asciiz search;
+    MakeAsciiz(pattern, search);
+    dos::SearchRecord entry;
+    for (uint16_t error = dos::FindFirst(search.Chars, EveryAttribute, entry); error == dos::ErrorNone;
+         error = dos::FindNext(entry)) {
+        if (entry.Name[0] == '.' || (entry.Attribute & (dos::AttrDirectory | dos::AttrVolume)) != 0) continue;
+        LineString path;
+        JoinPath(path, directory, NameOf(entry));
+        ShowPathMessage(MessageKeptFile, path);
+    }
 }
 
 void InstallDirectory(Text source, Text target, char action) {
@@ -115,9 +167,17 @@ void InstallDirectory(Text source, Text target, char action) {
     // delete the only copies.
     if (SameDirectory(source, target)) return;
     bool move = action == '2';
-    bool complete = IsDirectory(target) && RunCopy(source, target) && CheckArrivals(source, target, move);
-    if (move) LocateDatabaseAgain();
-    if (!complete) ShowMessage(MessageFilesKept, target);
+    bool copied = IsDirectory(target) && RunCopy(source, target);
+    bool complete = copied && CheckArrivals(source, target, move);
+    if (move) {
+        // The database may have gone with the programs.
+        LocateSetupDatabase(SetupSettings.BinDir);
+        if (copied && !complete) ReportKept(source);
+    }
+    if (!complete) {
+        ShowPathMessage(MessageFilesKept, target);
+        NoteIncomplete();
+    }
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 void BuildManualCommand();
 // Copies or moves each directory by its action. A move deletes only the
-// files that arrived; what stayed behind is reported once per directory.
+// files that arrived; what stayed behind is reported, and a directory that
+// did not arrive whole makes the run end with 4.
 void CopyDistribution();
-// Deletes the files of the directory whose copy of the same name and size is
-// in the target; true when every file arrived.
+// Deletes the files of the directory whose copy in the target holds the same
+// bytes; true when every file arrived.
 bool DeleteSourceFiles(Text directory, Text target);

@@ -8,9 +8,11 @@
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
+#include "setup/database.h"
 #include "setup/dialogue.h"
 #include "setup/install.h"
 #include "setup/messages.h"
+#include "setup/outcome.h"
 #include "setup/probes.h"
 #include "setup/settings.h"
 #include "setup/templates.h"
@@ -44,7 +46,7 @@ void TakeOptions() {
 
 int main() {
     StartTool("setup");
-    LocateMessageDatabaseIn("bin;tools");
+    LocateSetupDatabase(Text());
     ParseCommandLine(SetupOptions, sizeof SetupOptions);
     TakeOptions();
     CheckDistribution();
@@ -60,11 +62,18 @@ int main() {
 
     ReadSettings();
     if (!SetupSettings.Quiet) {
+        // Without its texts every question would be blank and every yes/no
+        // default would read as yes: the dialogue cannot run blind. A quiet
+        // run asks nothing and goes on.
+        if (!MessageDatabaseFound()) {
+            ShowMessage(MessageBinDirQuestion);
+            ExitProgram(3);
+        }
         AskSettings();
         WriteSettings();
     }
     BuildManualCommand();
     CopyDistribution();
     ExpandTemplates();
-    ExitProgram(0);
+    ExitProgram(FinalExitCode());
 }

@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "frame/strings.h"
+
 enum : uint16_t {
     MessageUsage = 1,
     MessageLooking = 3,
@@ -43,6 +45,9 @@ enum : uint16_t {
     MessageCannotCreate = 47,
     MessageNotADirectory = 48,
     MessageFilesKept = 50,
+    MessageKeptFile = 51,
+    MessageRefusedCharacter = 52,
+    MessageBatchFilesSkipped = 53,
 };
 
 // The common messages setup shows.
@@ -54,3 +59,6 @@ enum : uint16_t {
 
 // Writes message text n (without prefix) to MessageFile, without a line end.
 void WriteMessageText(uint16_t number);
+// ShowMessage with a path for its "$", the path shortened at its start when
+// the whole line would not fit.
+void ShowPathMessage(uint16_t number, Text path);

@@ -27,8 +27,9 @@
 // pattern matches (DOS's wildcards; a directory stands for all its files)
 // into the directory, keeping each file's mode and time; both names are DOS
 // paths or host paths. It is done here and not by a shell, so that no shell
-// ever reads a directory name that a user typed. Its status is 0 only when
-// every matching file was copied.
+// ever reads a directory name that a user typed. As DOS's, it does not
+// replace a read-only file, even for root. Its status is 0 only when every
+// matching file was copied.
 #include "interpreter.h"
 
 #include <dirent.h>
@@ -42,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes.h"
 #include "paths.h"
 #include "wildcard.h"
 
@@ -55,6 +57,11 @@ struct BuiltIn {
     const char* Name;  // lower case; matched in any case, as DOS does
     int (*Run)(const std::string& arguments);
 };
+
+// The line end of a stream: DOS text (CR LF) in a file or pipe, as the tools
+// write it, so that a log of a tool and its copies has one kind of line; the
+// terminal's own on a terminal.
+const char* LineEnd(FILE* stream) { return isatty(fileno(stream)) ? "\n" : "\r\n"; }
 
 // A remark: DOS's comment command, which the host's shell lacks.
 int Remark(const std::string&) { return 0; }
@@ -111,13 +118,13 @@ Redirection SplitRedirection(std::string& command) {
 bool RedirectOutput(const Redirection& redirection) {
     std::string path;
     if (HostPath(redirection.Target.c_str(), path) != 0) {
-        std::fprintf(stderr, "Invalid drive in the output file name\n");
+        std::fprintf(stderr, "Invalid drive in the output file name%s", LineEnd(stderr));
         return false;
     }
     int flags = O_WRONLY | O_CREAT | (redirection.Append ? O_APPEND : O_TRUNC);
     int fd = open(path.c_str(), flags, 0666);
     if (fd < 0) {
-        std::fprintf(stderr, "File creation error\n");
+        std::fprintf(stderr, "File creation error%s", LineEnd(stderr));
         return false;
     }
     if (fd != STDOUT_FILENO) {
@@ -179,6 +186,12 @@ bool CopyFile(const std::string& from, const std::string& to) {
         close(source);  // onto itself a copy would truncate the only copy
         return false;
     }
+    // DOS's copy does not replace a read-only file, whoever runs it; root's
+    // open would.
+    if (IsReadOnlyFile(to)) {
+        close(source);
+        return false;
+    }
     int target = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
     if (target < 0) {
         close(source);
@@ -209,20 +222,20 @@ bool CopyFile(const std::string& from, const std::string& to) {
 int Copy(const std::string& arguments) {
     std::vector<std::string> words = Words(arguments);
     if (words.size() != 2) {
-        std::fprintf(stderr, "Required parameter missing: copy SOURCE DIRECTORY\n");
+        std::fprintf(stderr, "Required parameter missing: copy SOURCE DIRECTORY%s", LineEnd(stderr));
         return 1;
     }
     std::string paths[2];
     for (size_t i = 0; i < 2; ++i) {
         if (HostPath(words[i].c_str(), paths[i]) != 0) {
-            std::fprintf(stderr, "Invalid drive: %s\n", words[i].c_str());
+            std::fprintf(stderr, "Invalid drive: %s%s", words[i].c_str(), LineEnd(stderr));
             return 1;
         }
     }
     const std::string& source = paths[0];
     const std::string& target = paths[1];
     if (!IsDirectoryPath(target)) {
-        std::fprintf(stderr, "Invalid directory: %s\n", words[1].c_str());
+        std::fprintf(stderr, "Invalid directory: %s%s", words[1].c_str(), LineEnd(stderr));
         return 1;
     }
     std::string directory = source, pattern = "*.*";
@@ -233,7 +246,7 @@ int Copy(const std::string& arguments) {
     }
     DIR* listing = opendir(directory.c_str());
     if (!listing) {
-        std::fprintf(stderr, "File not found - %s\n", words[0].c_str());
+        std::fprintf(stderr, "File not found - %s%s", words[0].c_str(), LineEnd(stderr));
         return 1;
     }
     int copied = 0, failed = 0;
@@ -243,31 +256,33 @@ int Copy(const std::string& arguments) {
         std::string from = directory + "/" + entry->d_name;
         struct stat info;
         if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        std::printf("%s\n", DosPath(from).c_str());
+        std::printf("%s%s", DosPath(from).c_str(), LineEnd(stdout));
         if (CopyFile(from, target + "/" + entry->d_name)) {
             ++copied;
         } else {
-            std::fprintf(stderr, "Cannot copy %s\n", DosPath(from).c_str());
+            std::fprintf(stderr, "Cannot copy %s%s", DosPath(from).c_str(), LineEnd(stderr));
             ++failed;
         }
     }
     closedir(listing);
     if (copied + failed == 0) {
-        std::fprintf(stderr, "File not found - %s\n", words[0].c_str());
+        std::fprintf(stderr, "File not found - %s%s", words[0].c_str(), LineEnd(stderr));
         return 1;
     }
-    std::printf("%9d file(s) copied\n", copied);
+    std::printf("%9d file(s) copied%s", copied, LineEnd(stdout));
     return failed == 0 ? 0 : 1;
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: command [//option ...] /c command [>file | >>file]\n");
+    std::fprintf(stderr, "usage: command [//option ...] /c command [>file | >>file]%s", LineEnd(stderr));
     return 1;
 }
 
 }  // namespace
 
 int RunInterpreter(int argc, char** argv) {
+    // Line by line, so that in a log its messages and its list keep their order.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) line += ' ';

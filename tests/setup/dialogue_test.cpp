@@ -74,11 +74,26 @@ TEST_F(DialogueTest, MissingDirectoryIsOfferedForCreation) {
     EXPECT_TRUE(fs::exists(made / "setup"));
     EXPECT_FALSE(fs::exists(declined));
 
-    // A directory below one that is missing cannot be made in one step.
+    // A directory below one that is missing cannot be made in one step: the
+    // run goes on to its end, and then says that it is not complete.
     fs::path deep = dist_.Outside("a/b");
     result = dist_.Setup({}, Lines({deep.string(), "c", "y", "", "", "", "", "", "", ""}));
-    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.ExitCode, 4) << result.Err;
     EXPECT_NE(result.Err.find("setup: Cannot create the directory " + deep.string() + "."), std::string::npos);
+    EXPECT_NE(result.Err.find("Writing units\\config"), std::string::npos);
+}
+
+// A path that would fill the line gives way at its start, so that the
+// message keeps its end.
+TEST_F(DialogueTest, LongPathsKeepTheEndOfTheirMessage) {
+    std::string deep = dist_.Outside("").string() + "missing/" + std::string(240, 'd');
+    auto result = dist_.Setup({}, Lines({deep, "c", "y", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(result.ExitCode, 4) << result.Err;
+    std::string tail = std::string(200, 'd');
+    EXPECT_NE(result.Err.find("setup: The directory ..."), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find(tail + " does not exist.\n"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find(tail + ".\n"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("setup: Cannot create the directory ..."), std::string::npos) << result.Err;
 }
 
 TEST_F(DialogueTest, NamesThatAreNoDirectory) {
@@ -91,11 +106,31 @@ TEST_F(DialogueTest, NamesThatAreNoDirectory) {
     for (const std::string& name : names) {
         fs::remove(dist_ / "setup.cfg");
         auto result = dist_.Setup({}, Lines({name, "c", "", "", "", "", "", "", ""}));
-        ASSERT_EQ(result.ExitCode, 0) << result.Err;
-        EXPECT_NE(result.Err.find("\n" + name + " is not a directory.\n\n"), std::string::npos) << result.Err;
+        // The programs directory is unusable, so the batch files are not
+        // written: the run ends as not complete.
+        EXPECT_EQ(result.ExitCode, 4) << result.Err;
+        if (name == file.string())
+            EXPECT_NE(result.Err.find("\n" + name + " is not a directory.\n\n"), std::string::npos) << result.Err;
+        else
+            EXPECT_NE(result.Err.find("\nsetup: " + name + " holds a blank or one of * ? < > | \" + = ; , [ ], which "
+                                      "the command interpreter would not read as part of a name.\n\n"),
+                      std::string::npos)
+                << result.Err;
+        EXPECT_NE(result.Err.find("setup: LOCATE.BAT and MAN.BAT were not written: " + name +
+                                  " is no directory they can go in.\n"),
+                  std::string::npos)
+            << result.Err;
         EXPECT_EQ(result.Err.find("Shall it be created?"), std::string::npos) << name;
         EXPECT_EQ(result.Err.find("Not every file"), std::string::npos) << name;
     }
+    // A quiet run, which asks nothing, says so too.
+    support::WriteFile((dist_ / "setup.cfg").string(), "0\r\ni\r\nt\r\no\r\nC:\\\r\nd\r\n" +
+                                                          dist_.Outside("a b").string() + "\r\nl\r\ni\r\n");
+    auto quiet = dist_.Setup({"-q"});
+    EXPECT_EQ(quiet.ExitCode, 4) << quiet.Err;
+    EXPECT_NE(quiet.Err.find("setup: LOCATE.BAT and MAN.BAT were not written: " + dist_.Outside("a b").string()),
+              std::string::npos)
+        << quiet.Err;
     EXPECT_EQ(Distribution::Files(dist_.Outside("a b")).size(), 0u);
     EXPECT_FALSE(fs::exists(dist_.Outside("t>u")));
 }
@@ -112,17 +147,28 @@ TEST_F(DialogueTest, ProgramsOnlyDistributionAsksOnlyForThePrograms) {
     EXPECT_EQ(Saved().substr(0, 16), "0\r\ninline\r\ntpc\r\n");
 }
 
-TEST_F(DialogueTest, WithoutTheDatabaseOnlyEmptyAnswersAreTaken) {
+// Without its texts the dialogue would run blind: blank questions, and an
+// empty yes/no default that reads as yes. It stops before the first
+// question; a quiet run asks nothing and goes on.
+TEST_F(DialogueTest, WithoutAnyDatabaseNoQuestionIsAsked) {
     for (const char* db : {"tools.ini", "tools.049"}) fs::remove(dist_ / "bin" / db);
     fs::path tools = dist_.Outside("tools");
-    // The choice question refuses "c" (no letter is known) and then takes
-    // nothing; the creation question's empty default is its empty yes.
-    auto result = dist_.Setup({}, Lines({tools.string(), "c", "", "y", "", "", "", "", "", "", "", ""}));
-    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    auto result = dist_.Setup({}, Lines({tools.string(), "c", "y", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(result.ExitCode, 3) << result.Err;
     EXPECT_NE(result.Err.find("setup: Error 3 (error string database file not found)"), std::string::npos);
-    EXPECT_NE(result.Err.find("\n(: ):\n \n \nsetup: Error 45 "), std::string::npos) << result.Err;
-    EXPECT_TRUE(fs::is_directory(tools));
-    EXPECT_EQ(Distribution::Files(tools), (std::vector<std::string>{"locate.bat", "man.bat"}));
+    EXPECT_NE(result.Err.find("setup: Error 17 (error string database file not found)\n"), std::string::npos)
+        << result.Err;
+    EXPECT_EQ(result.Err.find("(: "), std::string::npos) << result.Err;
+    EXPECT_FALSE(fs::exists(tools));
+    EXPECT_FALSE(fs::exists(dist_ / "setup.cfg"));
+    EXPECT_FALSE(fs::exists(dist_ / "units/config"));
+
+    support::WriteFile((dist_ / "setup.cfg").string(), "0\r\ni\r\nt\r\no\r\nC:\\\r\nd\r\n" +
+                                                          DosForm(dist_ / "bin") + "\r\nl\r\ni\r\n");
+    result = dist_.Setup({"-Q"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_TRUE(fs::exists(dist_ / "units/config"));
+    EXPECT_TRUE(fs::exists(dist_ / "bin/man.bat"));
 }
 
 // The dialogue in a terminal: the typed answers are echoed where they were

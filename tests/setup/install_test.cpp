@@ -143,7 +143,7 @@ TEST_F(InstallTest, MoveOntoAFullTargetDeletesOnlyWhatArrived) {
     std::string answers = Lines(Answers({tools.string(), "m", true}));
     support::WriteFile(dist_.Outside("answers").string(), answers);
     auto result = dist_.Limited(100, "exec bin/setup < " + dist_.Outside("answers").string());
-    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    ASSERT_EQ(result.ExitCode, 4) << result.Err;
     EXPECT_EQ(Count(result.Err, "setup: Not every file reached " + tools.string()), 1) << result.Err;
     std::vector<std::string> left = Distribution::Files(dist_ / "bin");
     std::vector<std::string> arrived = Distribution::Files(tools);
@@ -153,7 +153,78 @@ TEST_F(InstallTest, MoveOntoAFullTargetDeletesOnlyWhatArrived) {
         bool there = std::count(arrived.begin(), arrived.end(), name) > 0;
         EXPECT_NE(kept, there) << name << ": one copy, never none or two";
         if (kept) EXPECT_GT(fs::file_size(dist_ / "bin" / name), 100u * 512u) << name;
+        EXPECT_EQ(Count(result.Err, "setup: bin\\" + name + " stays in the distribution."), kept ? 1 : 0) << name;
     }
+}
+
+// A re-install over an earlier one that the user may not write: the old
+// read-only files have the new ones' names and sizes, and only their bytes
+// tell that the copy did not replace them. Nothing of the distribution is
+// lost, and the messages still come from its own database.
+TEST_F(InstallTest, MoveOntoReadOnlyFilesOfTheSameSizeKeepsTheSources) {
+    fs::path tools = dist_.Outside("tools");
+    fs::create_directory(tools);
+    for (const char* name : {"tools.ini", "man.ini"}) {
+        std::string junk(fs::file_size(dist_ / "bin" / name), 'j');
+        support::WriteFile((tools / name).string(), junk);
+        fs::permissions(tools / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    auto result = Install({tools.string(), "m"});
+    EXPECT_EQ(result.ExitCode, 4) << result.Err;
+    EXPECT_EQ(Count(result.Err, "setup: Not every file reached " + tools.string() + "; the originals were kept."), 1)
+        << result.Err;
+    EXPECT_EQ(Distribution::Files(dist_ / "bin"), (std::vector<std::string>{"man.ini", "tools.ini"}));
+    EXPECT_NE(result.Err.find("setup: bin\\tools.ini stays in the distribution."), std::string::npos);
+    EXPECT_EQ(support::ReadFile((tools / "tools.ini").string()), std::string(fs::file_size(tools / "tools.ini"), 'j'));
+    EXPECT_EQ(result.Err.find("(error string"), std::string::npos) << result.Err;
+    // Everything else arrived and went.
+    EXPECT_TRUE(fs::exists(tools / "setup"));
+    EXPECT_EQ(support::ReadFile((tools / "prettify.ini").string()),
+              support::ReadFile((BuiltDistribution() / "bin/prettify.ini").string()));
+}
+
+// The README's move, then the installed setup run again from the
+// distribution: it finds its texts beside itself, so its questions have
+// words and Enter keeps every answer, the user option's too.
+TEST_F(InstallTest, InstalledSetupRunsAgainAfterAMove) {
+    fs::path tools = dist_.Outside("tools");
+    ASSERT_EQ(Install({tools.string(), "m", true}).ExitCode, 0);
+    ASSERT_FALSE(fs::exists(dist_ / "bin/setup"));
+    std::string config = support::ReadFile((dist_ / "units/config").string());
+    auto result = dist_.Setup({}, Lines({"", "", "", "", "", "", "", ""}), {}, (tools / "setup").string());
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err.find("(error string"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("Switch the user option on"), std::string::npos);
+    EXPECT_EQ(support::ReadFile((dist_ / "units/config").string()), config);
+    EXPECT_NE(config.find("USER     = 0 \r\n"), std::string::npos);
+    // And quietly.
+    result = dist_.Setup({"-q"}, "", {}, (tools / "setup").string());
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err.find("(error string"), std::string::npos) << result.Err;
+}
+
+// A log of setup and its copies holds the lines in the order they happened:
+// setup's own buffered text is out before the interpreter writes.
+TEST_F(InstallTest, RedirectedLogKeepsTheOrder) {
+    fs::path tools = dist_.Outside("tools");
+    support::WriteFile(dist_.Outside("answers").string(), Lines(Answers({tools.string(), "c", true})));
+    fs::path log = dist_.Outside("log");
+    auto result = dist_.Limited(1 << 20, "bin/setup < " + dist_.Outside("answers").string() + " > " + log.string() +
+                                             " 2>&1");
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    std::string text = support::ReadFile(log.string());
+    size_t saving = text.find("Saving the answers in SETUP.CFG... OK\r\n");
+    size_t listed = text.find("bin\\setup\r\n");
+    size_t copied = text.find("file(s) copied\r\n");
+    size_t writing = text.find("Writing units\\config\r\n");
+    ASSERT_NE(saving, std::string::npos) << text;
+    ASSERT_NE(listed, std::string::npos) << text;
+    ASSERT_NE(copied, std::string::npos) << text;
+    EXPECT_LT(saving, listed) << text;
+    EXPECT_LT(listed, copied) << text;
+    EXPECT_LT(copied, writing) << text;
+    // One kind of line end throughout.
+    EXPECT_EQ(Count(text, "\n"), Count(text, "\r\n")) << text;
 }
 
 TEST_F(InstallTest, CopyLineTooLongForDosIsNotRunAndMovesNothing) {
@@ -161,7 +232,7 @@ TEST_F(InstallTest, CopyLineTooLongForDosIsNotRunAndMovesNothing) {
     fs::path tools = dist_.Outside(std::string(111 - dist_.Outside("").string().size(), 'x'));
     ASSERT_EQ(tools.string().size(), 111u);
     auto result = Install({tools.string(), "m", true});
-    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    ASSERT_EQ(result.ExitCode, 4) << result.Err;
     EXPECT_NE(result.Err.find("Not every file reached " + tools.string()), std::string::npos) << result.Err;
     EXPECT_EQ(Distribution::Files(dist_ / "bin"), binFiles_);
     EXPECT_EQ(Distribution::Files(tools), BatchFiles);
@@ -193,7 +264,7 @@ TEST_F(InstallTest, MoveOntoTheSourceItselfDeletesNothing) {
 TEST_F(InstallTest, InterpreterThatCannotStartDeletesNothing) {
     fs::path tools = dist_.Outside("tools");
     auto result = Install({tools.string(), "m", true}, {}, {}, {"COMSPEC=" + dist_.Outside("missing").string()});
-    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    ASSERT_EQ(result.ExitCode, 4) << result.Err;
     EXPECT_NE(result.Err.find("Not every file reached " + tools.string()), std::string::npos);
     EXPECT_EQ(Distribution::Files(dist_ / "bin"), binFiles_);
 }
@@ -207,7 +278,7 @@ TEST_F(InstallTest, CopyLinesReachTheInterpreterOfComspec) {
     fs::create_directory(tools);
     fs::create_directory(include);
     auto result = Install({tools.string(), "c"}, {}, {include.string(), "m"}, {"COMSPEC=" + recorder.string()});
-    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    ASSERT_EQ(result.ExitCode, 4) << result.Err;
     EXPECT_EQ(support::ReadFile(record.string()),
               "/c copy bin\\*.* " + tools.string() + "\n/c copy include\\*.* " + include.string() + "\n");
     // Nothing arrived, so nothing was deleted, and each directory says so once.
@@ -233,7 +304,8 @@ TEST_F(InstallTest, InterpreterFoundWithoutComspec) {
     fs::path other = dist_.Outside("other");
     result = Install({other.string(), "c", true}, {}, {},
                      {"PC_TRACE=" + trace.string(), "PC_4DOS=1", "PATH=/usr/bin:" + shells.string()});
-    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    // That empty file is no program: the copy never ran.
+    ASSERT_EQ(result.ExitCode, 4) << result.Err;
     EXPECT_NE(support::ReadFile(trace.string()).find("name=\"" + DosForm(shells) + "\\4dos.com\""), std::string::npos);
 }
 

@@ -224,6 +224,35 @@ TEST_F(Copy, FailsUnlessEveryFileArrived) {
     EXPECT_TRUE(std::filesystem::is_directory(scratch_ / "to/noext"));
 }
 
+// DOS's copy refuses a read-only target, and so does this one for root (as
+// CI runs it), whose open would succeed: the old file keeps its bytes and
+// its mode, the others arrive, the status tells.
+TEST_F(Copy, ReadOnlyTargetIsNotReplaced) {
+    support::WriteFile(scratch_ / "to/a.pas", "old a;");
+    chmod((scratch_ / "to/a.pas").c_str(), 0444);
+    auto result = Interpreter({"/ccopy " + Dos("src") + "\\*.* " + Dos("to")});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Err.find("Cannot copy " + Dos("src/a.pas")), std::string::npos) << result.Err;
+    EXPECT_EQ(Content("to/a.pas"), "old a;");
+    struct stat info;
+    stat((scratch_ / "to/a.pas").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(Content("to/noext"), "n");
+}
+
+// Into a file or a pipe it writes DOS text, as the tools do, so that a log
+// of a tool and its copies has one kind of line end.
+TEST_F(Copy, RedirectedOutputIsDosText) {
+    std::filesystem::create_directory(scratch_ / "to/noext");
+    auto result = Interpreter({"/ccopy " + Dos("src") + "\\*.PAS " + Dos("to")});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Out.find("\\a.pas\r\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("        2 file(s) copied\r\n"), std::string::npos) << result.Out;
+    result = Interpreter({"/ccopy " + Dos("src") + "\\noext " + Dos("to")});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Err.find("Cannot copy " + Dos("src/noext") + "\r\n"), std::string::npos) << result.Err;
+}
+
 TEST_F(Copy, NoShellReadsTheNames) {
     std::string odd = "to;touch${IFS}ran;$(touch${IFS}ran)`touch${IFS}ran`";
     std::filesystem::create_directory(scratch_ / odd);
