@@ -88,9 +88,16 @@ END {
     for (p = 1; p <= count; p++) {
         first = lines[start[p]]
         if (first ~ /^Usage: /) {
+            # Further usage lines are aligned under the text of the first.
+            match(first, /^Usage: +/)
+            indent = RLENGTH
             sub(/^Usage: +/, "", lines[start[p]])
             synopsis = ".nf\n"
-            for (i = start[p]; i <= stop[p]; i++) synopsis = synopsis escape(lines[i]) "\n"
+            for (i = start[p]; i <= stop[p]; i++) {
+                line = lines[i]
+                if (i > start[p] && substr(line, 1, indent) ~ /^ *$/) line = substr(line, indent + 1)
+                synopsis = synopsis escape(line) "\n"
+            }
             synopsis = synopsis ".fi\n"
         } else if (first ~ /^Options:$/) {
             options = options body(p, start[p] + 1)
