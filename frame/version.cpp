@@ -9,7 +9,7 @@
 namespace {
 
 // The common message that names the suite.
-const uint16_t MessageSuiteName = 22;
+const uint16_t MessageSuiteName = 19;
 
 }  // namespace
 

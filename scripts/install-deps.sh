@@ -6,8 +6,9 @@
 # when the installation fails and removed when it succeeds.
 set -eu
 need=""
-# clang and its runtimes build the checking build and the fuzz targets.
-for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils dosbox mtools clang libclang-rt-dev \
+# python3 runs prettify's string checker; clang and its runtimes build the
+# checking build and the fuzz targets.
+for p in g++ cmake make python3 libgtest-dev tmux libc-bin bsdutils dosbox mtools clang libclang-rt-dev \
          man-db groff-base; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
