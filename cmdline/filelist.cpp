@@ -1,7 +1,7 @@
 // The file list's walk: the root split off the path, one directory search per
-// level with the catch-all mask, each path component matched with
-// MatchWildcard, and at the last level the exclusion patterns and the filters
-// of the command line. Entries go to the front of the list as they are found.
+// level with the catch-all mask (the levels kept on the heap rather than in
+// nested calls), each path component matched with MatchWildcard, and at the
+// last level the exclusion patterns and the filters of the command line. Entries go to the front of the list as they are found.
 // Also the list's small helpers: freeing an entry, the extension of a name
 // and the collapsing of doubled backslashes.
 #include "cmdline/filelist.h"
@@ -92,52 +92,100 @@ bool AppendWhole(StringRef s, Text text) {
     return true;
 }
 
+// One level of the walk: the search in one directory for one component of
+// the path, the length of that directory's name, and where the component
+// starts in the rest of the path.
+struct Level {
+    dos::SearchRecord Record;
+    uint8_t DirectoryLength;
+    uint8_t ComponentAt;
+};
+
+// The component that starts at position `at` of the rest, and whether it is
+// the path's last.
+Text ComponentAt(Text rest, unsigned at, bool& last) {
+    Text tail = Piece(rest, at, rest.Length + 1U - at);
+    uint16_t slash = FirstCharPos(tail, '\\');
+    last = slash == 0;
+    return last ? tail : Piece(tail, 1, slash - 1U);
+}
+
+// Levels above the last look for directories too, whatever the caller asked.
+uint8_t SearchMask(uint8_t attributeMask, bool last) {
+    return last ? attributeMask : static_cast<uint8_t>(attributeMask | dos::AttrDirectory);
+}
+
+uint16_t StartSearch(const DirectoryString& here, uint8_t mask, dos::SearchRecord& record) {
+    char pattern[DirectoryString::Capacity + sizeof "*.*"];
+    CopyBytes(pattern, here.Chars(), here.Length());
+    CopyBytes(pattern + here.Length(), "*.*", sizeof "*.*");
+    return dos::FindFirst(pattern, mask, record);
+}
+
 }  // namespace
 
 void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool literalDirectories, FileEntry*& list) {
     DirectoryString here;
     here.Clear();
     if (!AppendWhole(here, directory)) return;
-
-    Text component = rest;
-    Text below;
-    bool lastLevel = true;
-    uint8_t searchMask = attributeMask;
+    unsigned firstAt = 1;
     if (literalDirectories) {
         uint16_t slash = LastCharPos(rest, '\\');
         if (!AppendWhole(here, Piece(rest, 1, slash))) return;
-        component = Piece(rest, slash + 1, rest.Length - slash);
-    } else if (uint16_t slash = FirstCharPos(rest, '\\')) {
-        component = Piece(rest, 1, slash - 1);
-        below = Piece(rest, slash + 1, rest.Length - slash);
-        lastLevel = false;
-        searchMask |= dos::AttrDirectory;
+        firstAt = slash + 1U;
     }
 
-    char pattern[DirectoryString::Capacity + sizeof "*.*"];
-    CopyBytes(pattern, here.Chars(), here.Length());
-    CopyBytes(pattern + here.Length(), "*.*", sizeof "*.*");
+    // A level for each component still to match, on the heap: every level
+    // but the last consumes a backslash of the path, so the path bounds the
+    // depth, and the stack stays as deep as for a plain name.
+    unsigned depthLimit = 1;
+    for (unsigned i = firstAt; i <= rest.Length; ++i)
+        if (rest[i] == '\\') ++depthLimit;
+    uint16_t levelsSize = static_cast<uint16_t>(depthLimit * sizeof(Level));
+    Level* levels = static_cast<Level*>(heap::Allocate(levelsSize));
 
-    dos::SearchRecord record;
+    unsigned depth = 0;
+    bool last;
+    Text component = ComponentAt(rest, firstAt, last);
+    levels[0].DirectoryLength = here.Length();
+    levels[0].ComponentAt = static_cast<uint8_t>(firstAt);
+    uint16_t error = StartSearch(here, SearchMask(attributeMask, last), levels[0].Record);
     FoundFile found;
-    for (uint16_t error = dos::FindFirst(pattern, searchMask, record); error == dos::ErrorNone;
-         error = dos::FindNext(record)) {
-        KeepRecord(record, found);
-        if (!MatchWildcard(found.Name, component)) continue;
-        // . and .. (and the host's hidden names) only when the path names them.
-        if (found.Name[1] == '.' && !SameFolded(found.Name, component)) continue;
-        if (!lastLevel) {
-            // A file found here leads to a search that finds nothing.
-            uint8_t length = here.Length();
-            if (AppendWhole(here, found.Name) && AppendWhole(here, "\\"))
-                ScanDirectory(here, below, attributeMask, literalDirectories, list);
-            here.SetLength(length);
+    for (;;) {
+        Level& level = levels[depth];
+        if (error != dos::ErrorNone) {
+            // This directory is done: on with the one above.
+            if (depth == 0) break;
+            Level& above = levels[--depth];
+            here.SetLength(above.DirectoryLength);
+            component = ComponentAt(rest, above.ComponentAt, last);
+            error = dos::FindNext(above.Record);
             continue;
         }
-        bool isDirectory = (found.Attr & dos::AttrDirectory) != 0;
-        if (attributeMask == dos::AttrDirectory && !isDirectory) continue;
-        if (isDirectory || PassesFilters(found)) TakeEntry(here, found, list);
+        KeepRecord(level.Record, found);
+        // . and .. (and the host's hidden names) only when the path names them.
+        bool matches = MatchWildcard(found.Name, component) &&
+                       (found.Name[1] != '.' || SameFolded(found.Name, component));
+        if (matches && !last) {
+            // A file found here leads to a search that finds nothing.
+            if (AppendWhole(here, found.Name) && AppendWhole(here, "\\")) {
+                unsigned at = level.ComponentAt + component.Length + 1U;
+                Level& below = levels[++depth];
+                below.DirectoryLength = here.Length();
+                below.ComponentAt = static_cast<uint8_t>(at);
+                component = ComponentAt(rest, at, last);
+                error = StartSearch(here, SearchMask(attributeMask, last), below.Record);
+                continue;
+            }
+            here.SetLength(level.DirectoryLength);
+        } else if (matches) {
+            bool isDirectory = (found.Attr & dos::AttrDirectory) != 0;
+            if ((attributeMask != dos::AttrDirectory || isDirectory) && (isDirectory || PassesFilters(found)))
+                TakeEntry(here, found, list);
+        }
+        error = dos::FindNext(level.Record);
     }
+    heap::Release(levels, levelsSize);
 }
 
 FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,

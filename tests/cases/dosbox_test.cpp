@@ -136,7 +136,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         std::string dir = CaseDirectory(i);
         fs::create_directories(c + "/" + dir);
         if (k.Distribution) fs::copy(DOS_DIR "/dist", c + "/" + dir, fs::copy_options::recursive);
-        for (const auto& [name, content] : k.Files) support::WriteFile(c + "/" + dir + "/" + name, content);
+        cases::PlaceFiles(k, c + "/" + dir);
         bool onFloppy = !k.ReadOnly.empty() || !k.Hidden.empty();
         if (onFloppy) floppyCases.push_back(i);
         QueueCase(session, k, dir, onFloppy);

@@ -1,5 +1,5 @@
-// The checks that both runners make of what a case's run left in its
-// working directory.
+// What both runners do in a case's working directory: the files put there
+// before the run, and the checks of what the run left.
 #pragma once
 
 #include <string>
@@ -7,6 +7,9 @@
 #include "cases/table.h"
 
 namespace cases {
+
+// The case's files, a name with backslashes in the directories it names.
+void PlaceFiles(const Case& c, const std::string& directory);
 
 // Files with their contents, paths present and absent, and the tools'
 // programs (under their DOS names when `dosNames`).

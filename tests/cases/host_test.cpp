@@ -82,7 +82,7 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
         if (c.Distribution)
             std::filesystem::copy(std::filesystem::path(TOOLS_BIN_DIR).parent_path() / "dist", dir.Path(),
                                   std::filesystem::copy_options::recursive);
-        for (const auto& [name, content] : c.Files) support::WriteFile(dir / name, content);
+        cases::PlaceFiles(c, dir.Path());
         for (const std::string& name : c.ReadOnly)
             std::filesystem::permissions(dir / name, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                                          std::filesystem::perms::others_write,
