@@ -173,13 +173,16 @@ void WriteSettings() {
     LineString newFile;
     newFile.Clear();
     MakeTempName(Text("."), newFile);
-    // A read-only setup.cfg cannot be created anew, so it is not replaced.
+    // A setup.cfg that is read-only, a directory, or (on DOS) hidden or a
+    // system file cannot be created anew, so it is not replaced: the name
+    // cannot be made, which is no failed write.
+    const uint8_t unreplaceable = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem | dos::AttrDirectory;
     Asciiz target;
     MakeAsciiz(SettingsFileName, target);
     dos::SearchRecord found;
-    bool exists = dos::FindFirst(target.Chars, dos::AttrReadOnly | dos::AttrArchive, found) == dos::ErrorNone;
+    bool exists = dos::FindFirst(target.Chars, unreplaceable | dos::AttrArchive, found) == dos::ErrorNone;
     bool created = false;
-    if (!newFile.Empty() && !(exists && (found.Attribute & dos::AttrReadOnly))) {
+    if (!newFile.Empty() && !(exists && (found.Attribute & unreplaceable))) {
         AssignText(SettingsFile, newFile);
         RewriteText(SettingsFile);
         created = TakeTextError(SettingsFile) == 0;
