@@ -55,20 +55,17 @@ void FillDigits(StringRef name, unsigned firstFree, unsigned free, uint32_t tick
 
 // Creates the named file if no file of that name exists; true when it did.
 // `exists` tells a name that is taken from every other failure.
-bool CreateFresh(Text name, bool& exists) {
+bool CreateFresh(Text name, bool& exists, uint16_t& handle) {
     Asciiz path;
     MakeAsciiz(name, path);
-    uint16_t handle;
     uint16_t error = dos::CreateNewFile(path.Chars, 0, handle);
     exists = error == dos::ErrorFileExists;
-    if (error != dos::ErrorNone) return false;
-    dos::CloseFile(handle);
-    return true;
+    return error == dos::ErrorNone;
 }
 
 }  // namespace
 
-void MakeTempName(Text directory, StringRef name) {
+bool MakeTempFile(Text directory, StringRef name, uint16_t& handle) {
     unsigned prefixLength = name.Length() < NamePartLength ? name.Length() : NamePartLength;
     unsigned free = NamePartLength - prefixLength;
     String<NamePartLength> prefix;
@@ -81,7 +78,7 @@ void MakeTempName(Text directory, StringRef name) {
     // A name that would be cut names some other file: then there is none.
     if (path.Length() + NamePartLength + TempExtension.Length > name.Capacity) {
         name.Clear();
-        return;
+        return false;
     }
     AppendString(path, prefix);
     for (unsigned i = 0; i < free; ++i) AppendChar(path, '0');
@@ -94,11 +91,17 @@ void MakeTempName(Text directory, StringRef name) {
     for (uint16_t tried = 0; tried < candidates; ++tried) {
         if (free != 0) FillDigits(path, firstFree, free, ticks + tried);
         bool exists;
-        if (CreateFresh(path, exists)) {
+        if (CreateFresh(path, exists, handle)) {
             CopyString(name, path);
-            return;
+            return true;
         }
         if (!exists) break;
     }
     name.Clear();
+    return false;
+}
+
+void MakeTempName(Text directory, StringRef name) {
+    uint16_t handle;
+    if (MakeTempFile(directory, name, handle)) dos::CloseFile(handle);
 }

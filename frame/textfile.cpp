@@ -192,6 +192,19 @@ void SetTextBuffer(TextFile& stream, char* buffer, uint16_t size) {
     stream.Position = 0;
 }
 
+void AttachText(TextFile& stream, Text name, uint16_t handle) {
+    AssignText(stream, name);
+    stream.Handle = handle;
+    stream.Mode = TextMode::Output;
+}
+
+uint16_t DetachText(TextFile& stream) {
+    if (stream.Mode == TextMode::Output && stream.Position != 0 && !stream.PendingError)
+        Call(stream, stream.InOutHandler);
+    stream.Mode = TextMode::Closed;
+    return stream.Handle;
+}
+
 void FlushText(TextFile& stream) {
     if (!Ready(stream, TextMode::Output) || stream.Position == 0) return;
     Call(stream, stream.InOutHandler);

@@ -74,6 +74,15 @@ void SetTextHandle(TextFile& stream, uint16_t handle);
 void ResetText(TextFile& stream);
 void RewriteText(TextFile& stream);
 void AppendToText(TextFile& stream);
+// Binds the stream to a DOS handle the caller has opened for writing (a
+// file created exclusively, say, which must not be opened again by name)
+// and puts it in Output mode; the name is only the stream's name. Closing
+// the stream closes the handle.
+void AttachText(TextFile& stream, Text name, uint16_t handle);
+// Writes out what an output stream buffers and gives its handle back
+// without closing it; the stream is then closed. An error of the writing
+// stays pending.
+uint16_t DetachText(TextFile& stream);
 // Hands what an output stream buffers to DOS (or its device) now.
 void FlushText(TextFile& stream);
 // Writes out what is buffered and closes; DOS handles 0 to 4 stay open.

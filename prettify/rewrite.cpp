@@ -12,7 +12,7 @@
 #include "frame/frame.h"
 #include "frame/memory.h"
 #include "frame/messages.h"
-#include "frame/tempfile.h"
+#include "frame/replace.h"
 #include "frame/text.h"
 #include "frame/textfile.h"
 #include "pc/dos.h"
@@ -91,10 +91,9 @@ uint16_t BlockUsed;
 char StreamBuffer[BlockSize];
 String<PathCapacity(79)> OutputName;
 
-// The temporary output while it is written: an end of the run before it
-// has taken the output's place (a break) deletes it, but the partial result
-// of a failed write and a result that could not be put in place are kept.
-LineString PendingTemporary;
+// The named output while it is written: a new file that takes the output's
+// place once it is complete.
+Replacement NamedOutput;
 
 [[noreturn]] void WriteFailed() {
     ExitCleanup = nullptr;
@@ -224,68 +223,19 @@ void PassRun(const char* next, const char* end) {
 
 // --- Files ---
 
-uint16_t DeleteNamed(Text name) {
+// The directory a new file could not be made in, in full, so that a message
+// names it whatever the spelling given (D:., .., or none at all).
+void FullDirectory(Text directory, StringRef full) {
     Asciiz path;
-    MakeAsciiz(name, path);
-    return dos::DeleteFile(path.Chars);
-}
-
-void RemoveTemporaryOutput() {
-    CloseText(OutputFile);
-    TakeTextError(OutputFile);
-    DeleteNamed(PendingTemporary);
-}
-
-uint16_t RenameNamed(Text from, Text to) {
-    Asciiz source, target;
-    MakeAsciiz(from, source);
-    MakeAsciiz(to, target);
-    return dos::RenameFile(source.Chars, target.Chars);
-}
-
-// The directory that holds the named file, for a temporary file beside it:
-// the name up to its last '\' (the root stays the root), or up to its drive
-// colon, there meaning the drive's current directory; else the current one.
-void DirectoryOf(Text name, StringRef directory) {
-    unsigned end = name.Length;
-    while (end > 0 && name[end] != '\\' && name[end] != ':') --end;
-    if (end == 0) {
-        CopyString(directory, Text("."));
-    } else if (name[end] == ':') {
-        CopyString(directory, Text(name.Chars, static_cast<uint8_t>(end)));
-        AppendChar(directory, '.');
-    } else {
-        CopyString(directory, Text(name.Chars, static_cast<uint8_t>(end - 1)));
-        if (directory.Length() == 0 || directory[directory.Length()] == ':') AppendString(directory, Text("\\."));
+    MakeAsciiz(directory, path);
+    char canonical[dos::TrueNameRoom];
+    if (dos::TrueName(path.Chars, canonical) != dos::ErrorNone) {
+        CopyString(full, directory);
+        return;
     }
-}
-
-// Puts the finished temporary file in the output's place so that no failure
-// loses either file: the old output is renamed aside under a free name, the
-// temporary file takes its name, and only then is the old one deleted. A
-// failing step puts back what was moved, and the temporary file is kept.
-bool ReplaceOutput(Text temporary, Text output, Text directory) {
-    LineString aside;
-    aside.Clear();
-    MakeTempName(directory, aside);
-    if (aside.Empty()) return false;
-    // MakeTempName holds the free name with an empty file; a rename needs it
-    // free.
-    DeleteNamed(aside);
-    uint16_t error = RenameNamed(output, aside);
-    bool hadOld = error == dos::ErrorNone;
-    if (!hadOld && error != dos::ErrorFileNotFound) return false;
-    if (RenameNamed(temporary, output) != dos::ErrorNone) {
-        if (hadOld) RenameNamed(aside, output);
-        return false;
-    }
-    if (hadOld && DeleteNamed(aside) != dos::ErrorNone) {
-        // The old output cannot go (it is read-only, say): both go back.
-        RenameNamed(output, temporary);
-        RenameNamed(aside, output);
-        return false;
-    }
-    return true;
+    uint8_t length = 0;
+    while (canonical[length] != 0 && length < 255) ++length;
+    CopyString(full, Text(canonical, length));
 }
 
 // The pass over one input: StartPass, PassRun or PassCharacter for the
@@ -346,28 +296,15 @@ void RewriteFile(const ArgumentNode* argument) {
     // for standard output.
     bool named = outputArgument != nullptr && !outputArgument->Text.Empty();
     String<PathCapacity(79)> output;
-    LineString directory;
-    LineString temporary;
-    temporary.Clear();
     if (named) {
         CopyString(output, outputArgument->Text);
-        // Beside the output, so that the final rename never crosses drives.
-        DirectoryOf(output, directory);
-        MakeTempName(directory, temporary);
-        if (temporary.Empty()) {
+        if (BeginReplacement(NamedOutput, output, OutputFile) != 0) {
+            LineString directory;
+            FullDirectory(NamedOutput.Directory, directory);
             ShowMessage(MessageCannotCreateTemp, directory);
             ExitProgram(4);
         }
-        AssignText(OutputFile, temporary);
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
-        RewriteText(OutputFile);
-        if (TakeTextError(OutputFile) != 0) {
-            DeleteNamed(temporary);
-            ShowMessage(MessageCannotCreateTemp, directory);
-            ExitProgram(4);
-        }
-        CopyString(PendingTemporary, temporary);
-        ExitCleanup = RemoveTemporaryOutput;
     } else {
         CopyString(output, Text("<stdout>"));
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
@@ -397,13 +334,19 @@ void RewriteFile(const ArgumentNode* argument) {
     }
     EndPass();
     CloseCharInput();
+    if (named) {
+        // Every byte must be written before the new file may replace the
+        // output; a failure then keeps it, named, and the output as it was.
+        FlushText(OutputFile);
+        if (TakeTextError(OutputFile) != 0) WriteFailed();
+        if (list != nullptr) FreeFileEntry(list);
+        if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+            ShowMessage(MessageCannotReplace, NamedOutput.Temporary);
+            ExitProgram(4);
+        }
+        return;
+    }
     CloseText(OutputFile);
     if (TakeTextError(OutputFile) != 0) WriteFailed();
     if (list != nullptr) FreeFileEntry(list);
-
-    ExitCleanup = nullptr;
-    if (named && !ReplaceOutput(temporary, output, directory)) {
-        ShowMessage(MessageCannotReplace, output);
-        ExitProgram(4);
-    }
 }

@@ -5,7 +5,7 @@
 
 #include "frame/frame.h"
 #include "frame/messages.h"
-#include "frame/tempfile.h"
+#include "frame/replace.h"
 #include "frame/text.h"
 #include "frame/textfile.h"
 #include "pc/dos.h"
@@ -22,13 +22,6 @@ void RemoveFile(Text name) {
     Asciiz path;
     MakeAsciiz(name, path);
     dos::DeleteFile(path.Chars);
-}
-
-bool RenameFile(Text from, Text to) {
-    Asciiz fromPath, toPath;
-    MakeAsciiz(from, fromPath);
-    MakeAsciiz(to, toPath);
-    return dos::RenameFile(fromPath.Chars, toPath.Chars) == dos::ErrorNone;
 }
 
 void DirectoryBelowBase(StringRef directory, Text name) {
@@ -92,25 +85,6 @@ void WriteSettingLines() {
     WriteTextLine(SettingsFile, SetupSettings.IncludeDir);
 }
 
-// Puts the complete new file in place of setup.cfg: the old one is renamed
-// aside first and deleted only once the new one has its name, and comes back
-// when the new one cannot take it.
-bool ReplaceSettingsFile(Text newFile, bool exists) {
-    if (!exists) return RenameFile(newFile, SettingsFileName);
-    LineString aside;
-    aside.Clear();
-    MakeTempName(Text("."), aside);
-    if (aside.Empty()) return false;
-    RemoveFile(aside);  // made empty only to reserve the name
-    if (!RenameFile(SettingsFileName, aside)) return false;
-    if (!RenameFile(newFile, SettingsFileName)) {
-        RenameFile(aside, SettingsFileName);
-        return false;
-    }
-    RemoveFile(aside);
-    return true;
-}
-
 }  // namespace
 
 void SetDefaultSettings() {
@@ -169,10 +143,6 @@ void ReadSettings() {
 
 void WriteSettings() {
     WriteMessageText(MessageSaving);
-    // Made in the current directory, so that putting it in place is a rename.
-    LineString newFile;
-    newFile.Clear();
-    MakeTempName(Text("."), newFile);
     // A setup.cfg that is read-only, a directory, or (on DOS) hidden or a
     // system file cannot be created anew, so it is not replaced: the name
     // cannot be made, which is no failed write.
@@ -180,25 +150,25 @@ void WriteSettings() {
     Asciiz target;
     MakeAsciiz(SettingsFileName, target);
     dos::SearchRecord found;
-    bool exists = dos::FindFirst(target.Chars, unreplaceable | dos::AttrArchive, found) == dos::ErrorNone;
-    bool created = false;
-    if (!newFile.Empty() && !(exists && (found.Attribute & unreplaceable))) {
-        AssignText(SettingsFile, newFile);
-        RewriteText(SettingsFile);
-        created = TakeTextError(SettingsFile) == 0;
-    }
-    if (!created) {
-        if (!newFile.Empty()) RemoveFile(newFile);
+    bool refused = dos::FindFirst(target.Chars, unreplaceable | dos::AttrArchive, found) == dos::ErrorNone &&
+                   (found.Attribute & unreplaceable);
+    // The new file takes the old one's place only once it is complete, so
+    // that no failure leaves the answers half saved, or none at all.
+    Replacement saved;
+    if (refused || BeginReplacement(saved, SettingsFileName, SettingsFile) != 0) {
         WriteLineEnd(MessageFile);
         ShowMessage(MessageMissingOrNotCreated, SettingsFileName);
         return;
     }
     WriteSettingLines();
-    bool written = TakeTextError(SettingsFile) == 0;
-    CloseText(SettingsFile);
-    if (TakeTextError(SettingsFile)) written = false;
-    if (!written || !ReplaceSettingsFile(newFile, exists)) {
-        RemoveFile(newFile);
+    if (TakeTextError(SettingsFile) != 0) {
+        AbandonReplacement(saved, SettingsFile);
+        WriteLineEnd(MessageFile);
+        ShowMessage(MessageWriteError, SettingsFileName);
+        return;
+    }
+    if (FinishReplacement(saved, SettingsFile) != 0) {
+        if (!saved.Temporary.Empty()) RemoveFile(saved.Temporary);
         WriteLineEnd(MessageFile);
         ShowMessage(MessageWriteError, SettingsFileName);
         return;

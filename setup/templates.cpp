@@ -19,15 +19,6 @@ namespace {
 
 TextFile TargetFile;
 
-bool FileExists(Text name) {
-    Asciiz path;
-    MakeAsciiz(name, path);
-    uint16_t handle;
-    if (dos::OpenFile(path.Chars, dos::AccessRead, handle) != dos::ErrorNone) return false;
-    dos::CloseFile(handle);
-    return true;
-}
-
 void ExpandInto() {
     char c;
     while (ReadChar(c)) {
@@ -68,16 +59,20 @@ void ExpandTemplate(Text templateName, Text target) {
     MakeAsciiz(backup, backupPath);
     MakeAsciiz(target, targetPath);
     dos::DeleteFile(backupPath.Chars);
-    if (FileExists(target) && dos::RenameFile(targetPath.Chars, backupPath.Chars) != dos::ErrorNone) {
+    // Whatever holds the name goes aside, a link that points nowhere too;
+    // the target is then made only as a new file, which follows no link and
+    // so can never create or overwrite a file somewhere else.
+    uint16_t moved = dos::RenameFile(targetPath.Chars, backupPath.Chars);
+    if (moved != dos::ErrorNone && moved != dos::ErrorFileNotFound && moved != dos::ErrorPathNotFound) {
         ShowMessage(MessageCannotRename, backup);
         ExitProgram(5);
     }
-    AssignText(TargetFile, target);
-    RewriteText(TargetFile);
-    if (TakeTextError(TargetFile)) {
+    uint16_t handle;
+    if (dos::CreateNewFile(targetPath.Chars, 0, handle) != dos::ErrorNone) {
         ShowMessage(MessageMissingOrNotCreated, target);
         ExitProgram(4);
     }
+    AttachText(TargetFile, target, handle);
     WriteMessageText(MessageWriting);
     WriteChar(MessageFile, ' ');
     WriteText(MessageFile, target);

@@ -30,7 +30,10 @@ uint8_t DosAttributes(const struct stat& info, int directoryFd, const char* name
     // Devices, pipes and sockets are no files a tool could read as one.
     else attributes |= dos::AttrSystem;
     if (NotWritable(info, directoryFd, name)) attributes |= dos::AttrReadOnly;
-    if (name[0] == '.' && !IsDotEntry(name)) attributes |= dos::AttrHidden;
+    // A leading dot hides a name from the host's listings and patterns, not
+    // from being named: the file list's walk skips such names for a
+    // wildcard (as it skips . and ..) and finds them when a path spells them
+    // out, so they carry no hidden bit, which would keep them from both.
     return attributes;
 }
 

@@ -1,5 +1,7 @@
-// Host backend: SIGINT as Ctrl-Break and as DOS's Ctrl-C check. Only the
-// SIGINT handler and what it hands over to waiting services may live here.
+// Host backend: SIGINT as Ctrl-Break and as DOS's Ctrl-C check, and the
+// signals that ask a program to end taken the same way. Only the SIGINT
+// handler and what it and the ending signals hand over to waiting services
+// may live here.
 #include "breaks.h"
 
 #include <signal.h>
@@ -10,6 +12,7 @@ namespace {
 
 volatile sig_atomic_t InputBreak = 0;
 volatile sig_atomic_t Routed = 0;
+volatile sig_atomic_t EndingSignal = 0;
 
 void OnInterrupt(int) {
     InputBreak = 1;
@@ -38,6 +41,18 @@ __attribute__((constructor)) void InstallInterruptHandler() {
 }
 
 }  // namespace
+
+bool RouteEndingSignal(int signal) {
+    dos::InterruptRoutine routine = InstalledRoutine(0x1B);
+    if (!routine) return false;
+    if (!EndingSignal) EndingSignal = signal;
+    InputBreak = 1;
+    Routed = Routed + 1;
+    routine();
+    return true;
+}
+
+int RoutedEndingSignal() { return EndingSignal; }
 
 void BeginInputWait() { InputBreak = 0; }
 

@@ -1,4 +1,5 @@
-// Host backend: Ctrl-C (SIGINT) as the DOS side sees it. SIGINT stands for
+// Host backend: Ctrl-C (SIGINT), and the signals that ask a program to end,
+// as the DOS side sees them. SIGINT stands for
 // Ctrl-Break: it calls the program's INT 1Bh routine when one is installed
 // and is ignored otherwise; and like DOS's own Ctrl-C check it ends buffered
 // keyboard input. Only the hand-over between the SIGINT handler and the
@@ -13,7 +14,18 @@
 void BeginInputWait();
 bool BreakArrivedDuringInput();
 
-// How many times SIGINT has called the program's INT 1Bh routine. A blocking
+// SIGTERM, SIGHUP and SIGQUIT end a tool as a break does, so that its exit
+// removes its temporary files and restores the terminal: while the program
+// has a routine on INT 1Bh, the signal is recorded and handed to it, and
+// true is returned; dos::Terminate then ends the process by that signal, with
+// its default action, so that the parent sees it. Without a routine the
+// signal takes its usual course at once (false).
+bool RouteEndingSignal(int signal);
+// The signal RouteEndingSignal handed on, or 0.
+int RoutedEndingSignal();
+
+// How many times SIGINT (or an ending signal) has called the program's INT
+// 1Bh routine. A blocking
 // call that SIGINT interrupts returns to its caller when this count moved, so
 // that the program reaches its next break check; otherwise it waits on.
 unsigned BreaksRouted();

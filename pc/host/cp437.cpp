@@ -1,4 +1,4 @@
-// Host backend: code page 437 against Unicode. Only the code page table and
+// Host backend: code page 437 against Unicode and UTF-8. Only the code page table and
 // its conversions may live here.
 #include "cp437.h"
 
@@ -44,19 +44,7 @@ constexpr char16_t Pictures[256] = {
 
 char32_t Cp437ToUnicode(uint8_t code) { return Pictures[code]; }
 
-void AppendCp437AsUtf8(std::string& out, uint8_t code) {
-    char32_t c = Pictures[code];
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+void AppendCp437AsUtf8(std::string& out, uint8_t code) { AppendUtf8(out, Pictures[code]); }
 
 bool UnicodeToCp437(char32_t character, uint8_t& code) {
     // 00h shows a blank as well, but a typed blank is the space character.
@@ -67,4 +55,111 @@ bool UnicodeToCp437(char32_t character, uint8_t& code) {
         }
     }
     return false;
+}
+
+size_t ReadUtf8(const char* bytes, size_t count, char32_t& character) {
+    if (count == 0) return 0;
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    uint8_t lead = byte(0);
+    if (lead < 0x80) {
+        character = lead;
+        return 1;
+    }
+    size_t length;
+    char32_t value;
+    char32_t least;  // the smallest value of that length: anything below is overlong
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (count < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        value = value << 6 | (byte(i) & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    character = value;
+    return length;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void AppendMarkedByte(std::string& out, uint8_t byte) {
+    static const char Digits[] = "0123456789ABCDEF";
+    out += static_cast<char>(ByteMarker);
+    out += Digits[byte >> 4];
+    out += Digits[byte & 0x0F];
+}
+
+std::string DosText(const std::string& hostText) {
+    std::string out;
+    const char* bytes = hostText.data();
+    size_t count = hostText.size();
+    for (size_t i = 0; i < count;) {
+        char32_t character;
+        size_t length = ReadUtf8(bytes + i, count - i, character);
+        uint8_t code;
+        if (length == 1) {
+            out += static_cast<char>(character);
+        } else if (length > 1 && UnicodeToCp437(character, code) && code >= 0x80 && code != ByteMarker) {
+            out += static_cast<char>(code);
+        } else {
+            // Of a character the code page lacks, or of none at all, byte by byte.
+            if (length == 0) length = 1;
+            for (size_t k = 0; k < length; ++k) AppendMarkedByte(out, static_cast<uint8_t>(bytes[i + k]));
+        }
+        i += length;
+    }
+    return out;
+}
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string HostText(const std::string& dosText) {
+    std::string out;
+    for (size_t i = 0; i < dosText.size(); ++i) {
+        auto code = static_cast<uint8_t>(dosText[i]);
+        if (code == ByteMarker && i + 2 < dosText.size() && HexDigit(dosText[i + 1]) >= 0 &&
+            HexDigit(dosText[i + 2]) >= 0) {
+            auto byte = static_cast<uint8_t>(HexDigit(dosText[i + 1]) << 4 | HexDigit(dosText[i + 2]));
+            if (byte != 0 && byte != '/') {
+                out += static_cast<char>(byte);
+                i += 2;
+                continue;
+            }
+        }
+        if (code < 0x80) out += static_cast<char>(code);
+        else AppendUtf8(out, Pictures[code]);
+    }
+    return out;
 }

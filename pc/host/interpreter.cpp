@@ -7,7 +7,10 @@
 // programs.cpp), so that it is there even when the tools' directory has moved.
 // Its command line is its arguments joined with single blanks: the tools pass
 // the whole DOS command tail as one argument (see dos::Execute), and a host
-// shell may pass it split into words. The line reads
+// shell may pass it split into words. As a tool's, the line is read in its
+// DOS form (code page 437, see cp437.h), and a command given to the shell
+// goes back to UTF-8; the messages and copy's list of files are DOS text, or
+// UTF-8 on a terminal. The line reads
 //
 //     [//option ...] /c COMMAND [>TARGET | >>TARGET]
 //
@@ -44,6 +47,7 @@
 #include <vector>
 
 #include "attributes.h"
+#include "cp437.h"
 #include "paths.h"
 #include "wildcard.h"
 
@@ -62,6 +66,12 @@ struct BuiltIn {
 // write it, so that a log of a tool and its copies has one kind of line; the
 // terminal's own on a terminal.
 const char* LineEnd(FILE* stream) { return isatty(fileno(stream)) ? "\n" : "\r\n"; }
+
+// What goes out on a stream: DOS text, as a tool reads it from a file, or
+// the host's UTF-8 on a terminal.
+std::string ForStream(FILE* stream, const std::string& dosText) {
+    return isatty(fileno(stream)) ? HostText(dosText) : dosText;
+}
 
 // A remark: DOS's comment command, which the host's shell lacks.
 int Remark(const std::string&) { return 0; }
@@ -228,14 +238,14 @@ int Copy(const std::string& arguments) {
     std::string paths[2];
     for (size_t i = 0; i < 2; ++i) {
         if (HostPath(words[i].c_str(), paths[i]) != 0) {
-            std::fprintf(stderr, "Invalid drive: %s%s", words[i].c_str(), LineEnd(stderr));
+            std::fprintf(stderr, "Invalid drive: %s%s", ForStream(stderr, words[i]).c_str(), LineEnd(stderr));
             return 1;
         }
     }
     const std::string& source = paths[0];
     const std::string& target = paths[1];
     if (!IsDirectoryPath(target)) {
-        std::fprintf(stderr, "Invalid directory: %s%s", words[1].c_str(), LineEnd(stderr));
+        std::fprintf(stderr, "Invalid directory: %s%s", ForStream(stderr, words[1]).c_str(), LineEnd(stderr));
         return 1;
     }
     std::string directory = source, pattern = "*.*";
@@ -246,27 +256,28 @@ int Copy(const std::string& arguments) {
     }
     DIR* listing = opendir(directory.c_str());
     if (!listing) {
-        std::fprintf(stderr, "File not found - %s%s", words[0].c_str(), LineEnd(stderr));
+        std::fprintf(stderr, "File not found - %s%s", ForStream(stderr, words[0]).c_str(), LineEnd(stderr));
         return 1;
     }
+    std::string dosPattern = DosText(pattern);
     int copied = 0, failed = 0;
     while (struct dirent* entry = readdir(listing)) {
         // Hidden names (a leading dot) are no part of a copy, as on DOS.
-        if (entry->d_name[0] == '.' || !NameMatches(pattern, entry->d_name)) continue;
+        if (entry->d_name[0] == '.' || !NameMatches(dosPattern, DosText(entry->d_name))) continue;
         std::string from = directory + "/" + entry->d_name;
         struct stat info;
         if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        std::printf("%s%s", DosPath(from).c_str(), LineEnd(stdout));
+        std::printf("%s%s", ForStream(stdout, DosPath(from)).c_str(), LineEnd(stdout));
         if (CopyFile(from, target + "/" + entry->d_name)) {
             ++copied;
         } else {
-            std::fprintf(stderr, "Cannot copy %s%s", DosPath(from).c_str(), LineEnd(stderr));
+            std::fprintf(stderr, "Cannot copy %s%s", ForStream(stderr, DosPath(from)).c_str(), LineEnd(stderr));
             ++failed;
         }
     }
     closedir(listing);
     if (copied + failed == 0) {
-        std::fprintf(stderr, "File not found - %s%s", words[0].c_str(), LineEnd(stderr));
+        std::fprintf(stderr, "File not found - %s%s", ForStream(stderr, words[0]).c_str(), LineEnd(stderr));
         return 1;
     }
     std::printf("%9d file(s) copied%s", copied, LineEnd(stdout));
@@ -286,7 +297,7 @@ int RunInterpreter(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) line += ' ';
-        line += argv[i];
+        line += DosText(argv[i]);
     }
     size_t at = line.find_first_not_of(Blanks);
     while (at != std::string::npos && line.compare(at, 2, "//") == 0) {
@@ -304,7 +315,7 @@ int RunInterpreter(int argc, char** argv) {
 
     std::string arguments;
     if (const BuiltIn* builtIn = FindBuiltIn(command, arguments)) return builtIn->Run(arguments);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", HostText(command).c_str(), static_cast<char*>(nullptr));
     std::perror("command: /bin/sh");
     return 127;
 }

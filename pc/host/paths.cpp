@@ -1,10 +1,12 @@
 // Host backend: translation between DOS paths and host paths. Only the
-// mapping of drives, separators and search lists may live here.
+// mapping of drives, separators, search lists and the names' character sets
+// may live here.
 #include "paths.h"
 
 #include <limits.h>
 #include <stdlib.h>
 
+#include "cp437.h"
 #include "pc/dos.h"
 
 uint16_t HostPath(const char* dosPath, std::string& hostPath) {
@@ -17,16 +19,32 @@ uint16_t HostPath(const char* dosPath, std::string& hostPath) {
         // C: alone is the current directory of drive C:, which is the host's.
         if (path.empty()) path.assign(1, '.');
     }
+    // The separators first: a marked backslash is a character of a name.
     for (char& c : path)
         if (c == '\\') c = '/';
-    hostPath = path;
+    hostPath = HostText(path);
     return dos::ErrorNone;
 }
 
+std::string DosName(const std::string& hostName) {
+    std::string name;
+    for (char c : DosText(hostName)) {
+        if (c == '\\' || c == ':') AppendMarkedByte(name, static_cast<uint8_t>(c));
+        else name += c;
+    }
+    return name;
+}
+
 std::string DosPath(const std::string& hostPath) {
-    std::string path = hostPath;
-    for (char& c : path)
-        if (c == '/') c = '\\';
+    std::string path;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = hostPath.find('/', start);
+        path += DosName(hostPath.substr(start, slash == std::string::npos ? slash : slash - start));
+        if (slash == std::string::npos) break;
+        path += '\\';
+        start = slash + 1;
+    }
     if (!path.empty() && path[0] == '\\') path.insert(0, "C:");
     return path;
 }

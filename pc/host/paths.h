@@ -1,6 +1,6 @@
 // Host backend: DOS paths and host paths, one into the other. Only the
-// mapping of drive C: onto the host's root and of backslashes onto slashes
-// may live here.
+// mapping of drive C: onto the host's root, of backslashes onto slashes and
+// of code page 437 onto UTF-8 may live here.
 #pragma once
 
 #include <stdint.h>
@@ -10,11 +10,19 @@
 // The host path a DOS path names. Drive C: is the host's root, so C:\home\x
 // is /home/x; every backslash becomes a slash; a path without a drive, or C:
 // without a backslash after it, stays relative to the current directory.
-// Returns 0, or ErrorInvalidDrive for any drive letter other than C.
+// The names go from code page 437 to UTF-8 (HostText, cp437.h): the codes
+// 94h and E1h in a name are the host's ö and ß. Returns 0, or
+// ErrorInvalidDrive for any drive letter other than C.
 uint16_t HostPath(const char* dosPath, std::string& hostPath);
 
-// The DOS form of a host path: an absolute path gains the drive C:, and every
-// slash becomes a backslash (/usr/bin is C:\usr\bin, src/a.pas is src\a.pas).
+// The DOS form of one host file name: DosText (cp437.h), with a backslash or
+// a colon in the name marked as well, since on DOS they would part it into
+// directories or a drive. Each host name has its own DOS form, and HostPath
+// gives the name back from it.
+std::string DosName(const std::string& hostName);
+// The DOS form of a host path: an absolute path gains the drive C:, every
+// slash becomes a backslash (/usr/bin is C:\usr\bin, src/a.pas is src\a.pas)
+// and every name takes its DOS form.
 std::string DosPath(const std::string& hostPath);
 
 // A ':'-separated host search path as a ';'-separated DOS list, each entry in

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437.h"
 #include "errors.h"
 #include "interpreter.h"
 #include "paths.h"
@@ -102,8 +103,10 @@ uint16_t ExitCodeOf(int status) {
 }  // namespace
 
 uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
-    std::string tail(reinterpret_cast<const char*>(commandTail + 1), commandTail[0]);
-    Trace("int21 ah=4b al=00 name=\"%s\" tail=\"%s\"", program, tail.c_str());
+    std::string dosTail(reinterpret_cast<const char*>(commandTail + 1), commandTail[0]);
+    Trace("int21 ah=4b al=00 name=\"%s\" tail=\"%s\"", program, dosTail.c_str());
+    // A host program reads its arguments in UTF-8.
+    std::string tail = HostText(dosTail);
     std::string path;
     std::vector<std::string> arguments;
     uint16_t pathError = HostPath(program, path);

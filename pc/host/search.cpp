@@ -20,6 +20,7 @@
 #include <string>
 
 #include "attributes.h"
+#include "cp437.h"
 #include "errors.h"
 #include "paths.h"
 #include "pc/dos.h"
@@ -30,7 +31,7 @@ namespace {
 
 struct Iterator {
     DIR* Directory;
-    std::string Pattern;  // the last component, with wildcards
+    std::string Pattern;  // the last component, with wildcards, in DOS form
     uint8_t Mask;
     bool AtRoot;          // the host's root lists no . and ..
     uint32_t Serial;      // 0 while the slot is free
@@ -64,8 +65,9 @@ void PackTime(time_t modified, uint16_t& dosTime, uint16_t& dosDate) {
     dosTime = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
-// Fills the record from a directory entry; false when the entry does not
-// exist (a dangling link) or the mask does not select it.
+// Fills the record from a directory entry, its name in DOS form; false when
+// the entry does not exist (a dangling link), the mask does not select it,
+// or its DOS form is too long for the record (cut, it would name another).
 bool DescribeEntry(int directoryFd, const char* name, uint8_t mask, dos::SearchRecord& record) {
     struct stat info;
     if (fstatat(directoryFd, name, &info, 0) != 0) return false;
@@ -78,10 +80,9 @@ bool DescribeEntry(int directoryFd, const char* name, uint8_t mask, dos::SearchR
     record.Date = date;
     bool directory = S_ISDIR(info.st_mode);
     record.Size = directory ? 0 : info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
-    size_t length = std::strlen(name);
-    if (length > sizeof record.Name - 1) length = sizeof record.Name - 1;
-    std::memcpy(record.Name, name, length);
-    record.Name[length] = 0;
+    std::string dosName = DosName(name);
+    if (dosName.size() > sizeof record.Name - 1) return false;
+    std::memcpy(record.Name, dosName.c_str(), dosName.size() + 1);
     return true;
 }
 
@@ -134,7 +135,7 @@ uint16_t Continue(Iterator& iterator, dos::SearchRecord& record) {
     int directoryFd = dirfd(iterator.Directory);
     while (struct dirent* entry = readdir(iterator.Directory)) {
         if (iterator.AtRoot && IsDotEntry(entry->d_name)) continue;
-        if (!NameMatches(iterator.Pattern, entry->d_name)) continue;
+        if (!NameMatches(iterator.Pattern, DosText(entry->d_name))) continue;
         if (DescribeEntry(directoryFd, entry->d_name, iterator.Mask, record)) return dos::ErrorNone;
     }
     CloseIterator(iterator);
@@ -172,7 +173,7 @@ uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& r
     Iterator& iterator = Iterators[slot];
     char resolved[PATH_MAX];
     iterator.Directory = opened;
-    iterator.Pattern = name;
+    iterator.Pattern = DosText(name);
     iterator.Mask = attributes;
     iterator.AtRoot = realpath(directory.c_str(), resolved) && std::strcmp(resolved, "/") == 0;
     iterator.Serial = ++LastSerial;

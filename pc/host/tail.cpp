@@ -2,6 +2,8 @@
 // the quoting and joining of arguments may live here.
 #include "tail.h"
 
+#include "cp437.h"
+
 namespace {
 
 constexpr size_t LongestTail = 255;
@@ -58,13 +60,13 @@ const char* TailRefusal(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments)
         if (argument.find_first_of("\r\n") != std::string::npos)
             return "an argument holds a line end, which a DOS command line cannot carry";
-    if (TailText(arguments).size() > LongestTail)
+    if (DosText(TailText(arguments)).size() > LongestTail)
         return "the arguments are too long for a DOS command line (at most 255 characters in all)";
     return nullptr;
 }
 
 std::vector<uint8_t> BuildCommandTail(const std::vector<std::string>& arguments) {
-    std::string text = TailText(arguments);
+    std::string text = DosText(TailText(arguments));
     if (text.size() > LongestTail) text.resize(LongestTail);
     std::vector<uint8_t> tail(text.size() + 2);
     tail[0] = static_cast<uint8_t>(text.size());

@@ -29,5 +29,6 @@ std::string QuoteArgument(const std::string& argument, bool filterText);
 const char* TailRefusal(const std::vector<std::string>& arguments);
 
 // The tail as DOS lays it out at offset 80h: a length byte, the quoted
-// arguments joined with single blanks, and a carriage return; cut at 255.
+// arguments joined with single blanks in their DOS form (code page 437, see
+// cp437.h: "größe" is five characters), and a carriage return; cut at 255.
 std::vector<uint8_t> BuildCommandTail(const std::vector<std::string>& arguments);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "breaks.h"
 #include "pc/dos.h"
 #include "terminal.h"
 #include "trace.h"
@@ -29,7 +30,12 @@ const struct sigaction* BeforeOf(int signal) {
     return nullptr;
 }
 
+// Asked to end rather than failed: such a signal ends the run as a break
+// does, through the program's own exit.
+bool AsksToEnd(int signal) { return signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT; }
+
 void OnEndingSignal(int signal, siginfo_t* info, void* context) {
+    if (AsksToEnd(signal) && RouteEndingSignal(signal)) return;
     RestoreTerminalModes();
     const struct sigaction* before = BeforeOf(signal);
     if (!before) return;
@@ -73,5 +79,17 @@ void dos::Terminate(uint8_t exitCode) {
     Trace("int21 ah=4c al=%02x", exitCode);
     EndTerminalRun();
     fflush(nullptr);
+    // A run ended by a signal ends by that signal, with its default action.
+    if (int signal = RoutedEndingSignal()) {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        raise(signal);
+    }
     _exit(exitCode);
 }

@@ -1,8 +1,10 @@
-// Host backend: the platform trace into the file PC_TRACE names. Only the
-// opening of that file and the writing of its lines may live here.
+// Host backend: the platform trace into the file PC_TRACE names, and the
+// signal PC_RAISE provokes at a traced moment. Only the opening of that file,
+// the writing of its lines and that one signal may live here.
 #include "trace.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -40,11 +42,23 @@ void FollowTraceName() {
     else close(fd);
 }
 
+bool Raised;
+
+// The signal PC_RAISE asks for at this line, once; 0 for none.
+int SignalAt(const std::string& line) {
+    const char* wanted = getenv("PC_RAISE");
+    if (Raised || !wanted) return 0;
+    const char* colon = std::strchr(wanted, ':');
+    if (!colon || line.compare(0, std::strlen(colon + 1), colon + 1) != 0) return 0;
+    Raised = true;
+    return std::atoi(wanted);
+}
+
 }  // namespace
 
 void Trace(const char* format, ...) {
     FollowTraceName();
-    if (TraceFd < 0) return;
+    if (TraceFd < 0 && !getenv("PC_RAISE")) return;
     va_list args;
     va_start(args, format);
     va_list again;
@@ -65,7 +79,11 @@ void Trace(const char* format, ...) {
         line.resize(length);
     }
     va_end(again);
+    int signal = SignalAt(line);
     line += '\n';
-    ssize_t ignored = write(TraceFd, line.data(), line.size());
-    (void)ignored;
+    if (TraceFd >= 0) {
+        ssize_t ignored = write(TraceFd, line.data(), line.size());
+        (void)ignored;
+    }
+    if (signal > 0) raise(signal);
 }

@@ -17,6 +17,11 @@
 // The file is opened once, in append mode, and each line is written whole
 // with one write, so lines survive _exit and interleave sensibly with those
 // of child programs that trace into the same file.
+//
+// The trace also names the moments at which a test provokes a signal: when
+// PC_RAISE holds a signal number, a colon and the beginning of a line (as
+// "15:int21 ah=56"), the first service whose line begins so raises that
+// signal before it runs, whether or not PC_TRACE is set.
 #pragma once
 
 // printf-style; the line end is added.

@@ -29,11 +29,11 @@ bool Wildcard(const char* pattern, const char* name) {
 
 }  // namespace
 
-bool NameMatches(const std::string& pattern, const char* name) {
-    if (Wildcard(pattern.c_str(), name)) return true;
+bool NameMatches(const std::string& pattern, const std::string& name) {
+    if (Wildcard(pattern.c_str(), name.c_str())) return true;
     size_t length = pattern.size();
     return length >= 2 && pattern.compare(length - 2, 2, ".*") == 0 &&
-           Wildcard(pattern.substr(0, length - 2).c_str(), name);
+           Wildcard(pattern.substr(0, length - 2).c_str(), name.c_str());
 }
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }

@@ -57,7 +57,7 @@ protected:
         free_ = heap::LargestFree();
         // SRC holds Pascal sources, one of them with a host name in mixed
         // case, a text file and a subdirectory; LIB one more source; the top
-        // a source, a makefile and a hidden file.
+        // a source, a makefile and a name that begins with a dot.
         for (const char* dir : {"SRC", "SRC/SUB", "LIB"}) ASSERT_EQ(mkdir(dir, 0755), 0);
         File("SRC/A.PAS", 100, 2020, 5, 1, 12, 0);
         File("SRC/B.PAS", 300, 2021, 5, 1, 12, 0);
@@ -160,10 +160,12 @@ TEST_F(FileListTest, DotAndDotDotOnlyWhenThePathNamesThem) {
     EXPECT_EQ(List("?\\*"), Names{});
     EXPECT_EQ(List("..", 0x10), (Names{".."}));
     ASSERT_EQ(chdir(".."), 0);
-    // The host's hidden names are found with the hidden bit, and only by name.
-    EXPECT_EQ(List(".hidden"), Names{});
+    // The host's names that begin with a dot are found by name, and never
+    // by a wildcard, whatever the mask.
+    EXPECT_EQ(List(".hidden"), (Names{".hidden"}));
     EXPECT_EQ(List(".HIDDEN", 0x23), (Names{".hidden"}));
     EXPECT_EQ(List("*", 0x23), (Names{"MAKEFILE", "X.PAS"}));
+    EXPECT_EQ(List("?hidden"), Names{});
 }
 
 TEST_F(FileListTest, LiteralDirectoriesAreTakenAsWritten) {

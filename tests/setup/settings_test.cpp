@@ -169,6 +169,35 @@ TEST_F(SettingsTest, ReadOnlySettingsFileIsNotReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+// The saved file keeps the old one's permissions: a private setup.cfg stays
+// private. The user's own link is followed and stays a link; anyone else's
+// is replaced, its target left alone.
+TEST_F(SettingsTest, SavingKeepsPermissionsAndFollowsOnlyTheUsersOwnLink) {
+    support::WriteFile("setup.cfg", "0\r\n");
+    fs::permissions("setup.cfg", fs::perms::owner_read | fs::perms::owner_write);
+    FillStoredFields("");
+    WriteSettings();
+    EXPECT_EQ(support::ReadFile("setup.cfg").substr(0, 3), "1\r\n");
+    EXPECT_EQ(fs::status("setup.cfg").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove("setup.cfg");
+
+    fs::create_directory("saved");
+    support::WriteFile("saved/answers", "0\r\n");
+    fs::create_symlink("saved/answers", "setup.cfg");
+    WriteSettings();
+    EXPECT_TRUE(fs::is_symlink("setup.cfg"));
+    EXPECT_EQ(support::ReadFile("saved/answers").substr(0, 3), "1\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("saved"), fs::directory_iterator()), 1);
+
+    if (geteuid() != 0) return;  // only root can make a link of another user
+    ASSERT_EQ(lchown("setup.cfg", 65534, 65534), 0);
+    support::WriteFile("saved/answers", "0\r\n");
+    WriteSettings();
+    EXPECT_FALSE(fs::is_symlink("setup.cfg"));
+    EXPECT_EQ(support::ReadFile("setup.cfg").substr(0, 3), "1\r\n");
+    EXPECT_EQ(support::ReadFile("saved/answers"), "0\r\n");
+}
+
 TEST(SettingText, EachSelectorNamesItsSetting) {
     SetupSettings = SetupSettingsRecord{};
     SetupSettings.UserFlag = true;

@@ -84,4 +84,25 @@ TEST_F(TemplatesTest, BackupNameReplacesTheLastExtension) {
     EXPECT_EQ(support::ReadFile("a.b/locate.bak"), "old bat");
 }
 
+// A link at the target's name, even one that points nowhere, goes aside like
+// a file; the target is made as a new file and nothing is created where the
+// link pointed.
+TEST_F(TemplatesTest, ALinkAtTheTargetIsMovedAsideAndNeverFollowed) {
+    fs::create_directory("units");
+    support::WriteFile("t.in", "made");
+    fs::create_symlink(scratch_ / "planted", "units/config");
+    ExpandTemplate("t.in", "units\\config");
+    EXPECT_FALSE(fs::exists(scratch_ / "planted"));
+    EXPECT_FALSE(fs::is_symlink("units/config"));
+    EXPECT_EQ(support::ReadFile("units/config"), "made");
+    EXPECT_TRUE(fs::is_symlink("units/config.bak"));
+
+    support::WriteFile("victim", "precious");
+    fs::remove("units/config");
+    fs::create_symlink(scratch_ / "victim", "units/config");
+    ExpandTemplate("t.in", "units\\config");
+    EXPECT_EQ(support::ReadFile("victim"), "precious");
+    EXPECT_EQ(support::ReadFile("units/config"), "made");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "pc/dos.h"
+#include "pc/replace.h"
 #include "pc/host/wildcard.h"
 
 namespace {
@@ -271,6 +272,30 @@ uint16_t dos::RenameFile(const char* from, const char* to) {
     files.erase(source);
     files[target] = moved;
     return ErrorNone;
+}
+
+// Names are never links or devices here: an output is a file or missing.
+uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, OutputKind& kind) {
+    size_t length = std::strlen(path);
+    if (length + 1 > room) return ErrorPathNotFound;
+    std::memcpy(target, path, length + 1);
+    kind = files.count(Key(path)) ? OutputKind::File : OutputKind::Missing;
+    return ErrorNone;
+}
+
+// As the host replaces: in one step, a read-only target refused.
+uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* target) {
+    if (uint16_t error = CloseFile(handle)) return error;
+    auto source = files.find(Key(temporary));
+    if (source == files.end()) return ErrorFileNotFound;
+    std::string key = Key(target);
+    if (key.empty()) return ErrorPathNotFound;
+    auto old = files.find(key);
+    if (old != files.end()) {
+        if (old->second.ReadOnly) return ErrorAccessDenied;
+        files.erase(old);
+    }
+    return RenameFile(temporary, target);
 }
 
 uint16_t dos::SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position) {

@@ -1,8 +1,9 @@
-// Fuzz support: the file services of pc/dos.h over files held in memory, so
-// that a fuzz target's response files, databases and word lists never touch
-// the host's file system and a run costs no system call. Names are DOS paths,
-// compared without regard to case; there are no directories of their own: a
-// directory is there when some file's path runs through it.
+// Fuzz support: the file services of pc/dos.h and pc/replace.h over files
+// held in memory, so that a fuzz target's response files, databases and word
+// lists never touch the host's file system and a run costs no system call.
+// Names are DOS paths, compared without regard to case; there are no
+// directories of their own: a directory is there when some file's path runs
+// through it.
 #pragma once
 
 #include <stdint.h>

@@ -66,7 +66,7 @@ TEST_F(Command, TargetMayHoldBlanks) {
     inScratch.Cwd = scratch_.Path();
     for (const char* arrow : {">", ">>"}) {
         std::remove((scratch_ / "my temp/X.TMP").c_str());
-        auto result = support::RunTool("command", {"/cecho hi " + std::string(arrow) + Dos("my temp\\X.TMP")},
+        auto result = support::RunTool("command", {"/cecho hi " + std::string(arrow) + Dos("my temp/X.TMP")},
                                        inScratch);
         EXPECT_EQ(result.ExitCode, 0) << arrow << result.Err;
         EXPECT_EQ(result.Out, "") << arrow;
@@ -134,7 +134,7 @@ TEST_F(Command, BadTargetsFail) {
     auto drive = Interpreter({"/cecho x >D:\\x"});
     EXPECT_EQ(drive.ExitCode, 1);
     EXPECT_NE(drive.Err.find("Invalid drive"), std::string::npos);
-    auto missing = Interpreter({"/cecho x >" + Dos("nodir\\x")});
+    auto missing = Interpreter({"/cecho x >" + Dos("nodir/x")});
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_NE(missing.Err.find("File creation error"), std::string::npos);
 }

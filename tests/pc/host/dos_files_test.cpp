@@ -85,13 +85,13 @@ TEST_F(Files, OpenErrors) {
     uint16_t handle;
     mkdir((scratch_ / "dir").c_str(), 0777);
     EXPECT_EQ(dos::OpenFile(Dos("missing.txt").c_str(), dos::AccessRead, handle), dos::ErrorFileNotFound);
-    EXPECT_EQ(dos::OpenFile(Dos("nodir\\x.txt").c_str(), dos::AccessRead, handle), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::OpenFile(Dos("nodir/x.txt").c_str(), dos::AccessRead, handle), dos::ErrorPathNotFound);
     EXPECT_EQ(dos::OpenFile(Dos("dir").c_str(), dos::AccessRead, handle), dos::ErrorAccessDenied);
     EXPECT_EQ(dos::OpenFile(Dos("dir").c_str(), dos::AccessWrite, handle), dos::ErrorAccessDenied);
     EXPECT_EQ(dos::OpenFile("D:\\x.txt", dos::AccessRead, handle), dos::ErrorInvalidDrive);
     support::WriteFile(scratch_ / "e.txt", "e");
     EXPECT_EQ(dos::OpenFile(Dos("e.txt").c_str(), 3, handle), dos::ErrorInvalidAccess);
-    EXPECT_EQ(dos::CreateFile(Dos("nodir\\x.txt").c_str(), 0, handle), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::CreateFile(Dos("nodir/x.txt").c_str(), 0, handle), dos::ErrorPathNotFound);
     EXPECT_EQ(dos::CreateFile(Dos("dir").c_str(), 0, handle), dos::ErrorAccessDenied);
 }
 
@@ -134,8 +134,8 @@ TEST_F(Files, RenameNeverReplaces) {
 TEST_F(Files, RenameErrors) {
     support::WriteFile(scratch_ / "x.txt", "x");
     EXPECT_EQ(dos::RenameFile(Dos("missing").c_str(), Dos("y").c_str()), dos::ErrorFileNotFound);
-    EXPECT_EQ(dos::RenameFile(Dos("nodir\\a").c_str(), Dos("y").c_str()), dos::ErrorPathNotFound);
-    EXPECT_EQ(dos::RenameFile(Dos("x.txt").c_str(), Dos("nodir\\y").c_str()), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::RenameFile(Dos("nodir/a").c_str(), Dos("y").c_str()), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::RenameFile(Dos("x.txt").c_str(), Dos("nodir/y").c_str()), dos::ErrorPathNotFound);
     EXPECT_EQ(dos::RenameFile(Dos("x.txt").c_str(), "D:\\y"), dos::ErrorInvalidDrive);
     EXPECT_TRUE(support::FileExists(scratch_ / "x.txt"));
 }
@@ -145,7 +145,7 @@ TEST_F(Files, DeleteAndItsErrors) {
     EXPECT_EQ(dos::DeleteFile(Dos("gone.txt").c_str()), 0);
     EXPECT_FALSE(support::FileExists(scratch_ / "gone.txt"));
     EXPECT_EQ(dos::DeleteFile(Dos("gone.txt").c_str()), dos::ErrorFileNotFound);
-    EXPECT_EQ(dos::DeleteFile(Dos("nodir\\gone.txt").c_str()), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::DeleteFile(Dos("nodir/gone.txt").c_str()), dos::ErrorPathNotFound);
     mkdir((scratch_ / "dir").c_str(), 0777);
     EXPECT_EQ(dos::DeleteFile(Dos("dir").c_str()), dos::ErrorAccessDenied);
 }
@@ -234,7 +234,7 @@ TEST_F(Files, CreateDirectory) {
     ASSERT_EQ(stat((scratch_ / "made").c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(dos::CreateDirectory(Dos("made").c_str()), dos::ErrorAccessDenied);
-    EXPECT_EQ(dos::CreateDirectory(Dos("nodir\\made").c_str()), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::CreateDirectory(Dos("nodir/made").c_str()), dos::ErrorPathNotFound);
     EXPECT_EQ(dos::CreateDirectory("D:\\made"), dos::ErrorInvalidDrive);
 }
 

@@ -53,22 +53,28 @@ protected:
 
 using Names = std::set<std::string>;
 
+// A name that begins with a dot is an ordinary file: the file list's walk,
+// not the search, keeps it from wildcards.
 TEST_F(Search, OrdinaryFilesAlwaysMatch) {
-    EXPECT_EQ(Listed("*.*", 0), (Names{"a.pas", "B.PAS", "readme", "ro.txt"}));
-    EXPECT_EQ(Listed("*.*", dos::AttrReadOnly | dos::AttrArchive), (Names{"a.pas", "B.PAS", "readme", "ro.txt"}));
+    EXPECT_EQ(Listed("*.*", 0), (Names{".hidden", "a.pas", "B.PAS", "readme", "ro.txt"}));
+    EXPECT_EQ(Listed("*.*", dos::AttrReadOnly | dos::AttrArchive),
+              (Names{".hidden", "a.pas", "B.PAS", "readme", "ro.txt"}));
+    dos::SearchRecord record;
+    ASSERT_EQ(dos::FindFirst(Pattern(".hidden").c_str(), 0, record), 0);
+    EXPECT_EQ(record.Attribute, dos::AttrArchive);
 }
 
-TEST_F(Search, MaskAddsHiddenAndDirectoryEntries) {
-    EXPECT_EQ(Listed("*.*", dos::AttrDirectory), (Names{".", "..", "a.pas", "B.PAS", "readme", "ro.txt", "sub"}));
-    EXPECT_EQ(Listed("*.*", dos::AttrHidden), (Names{".hidden", "a.pas", "B.PAS", "readme", "ro.txt"}));
-    EXPECT_EQ(Listed("*.*", dos::AttrVolume), (Names{"a.pas", "B.PAS", "readme", "ro.txt"}));
+TEST_F(Search, MaskAddsDirectoryEntries) {
+    EXPECT_EQ(Listed("*.*", dos::AttrDirectory),
+              (Names{".", "..", ".hidden", "a.pas", "B.PAS", "readme", "ro.txt", "sub"}));
+    EXPECT_EQ(Listed("*.*", dos::AttrVolume), (Names{".hidden", "a.pas", "B.PAS", "readme", "ro.txt"}));
 }
 
 TEST_F(Search, EntriesCarryDosAttributes) {
     auto found = Found("*", dos::AttrHidden | dos::AttrSystem | dos::AttrDirectory);
     EXPECT_EQ(found["a.pas"], dos::AttrArchive);
     EXPECT_EQ(found["ro.txt"], dos::AttrArchive | dos::AttrReadOnly);
-    EXPECT_EQ(found[".hidden"], dos::AttrArchive | dos::AttrHidden);
+    EXPECT_EQ(found[".hidden"], dos::AttrArchive);
     EXPECT_EQ(found["sub"], dos::AttrDirectory);
     EXPECT_EQ(found["."], dos::AttrDirectory);
     EXPECT_EQ(found[".."], dos::AttrDirectory);
@@ -111,7 +117,7 @@ TEST_F(Search, WildcardsInTheLastComponent) {
     EXPECT_EQ(Listed("*.pas", 0), (Names{"a.pas", "B.PAS"}));
     EXPECT_EQ(Listed("?.PaS", 0), (Names{"a.pas", "B.PAS"}));
     EXPECT_EQ(Listed("read*", 0), (Names{"readme"}));
-    EXPECT_EQ(Listed("*", 0), (Names{"a.pas", "B.PAS", "readme", "ro.txt"}));
+    EXPECT_EQ(Listed("*", 0), (Names{".hidden", "a.pas", "B.PAS", "readme", "ro.txt"}));
     EXPECT_EQ(Listed("readme.*", 0), (Names{"readme"}));
     EXPECT_EQ(Listed("r*.t?t", 0), (Names{"ro.txt"}));
     EXPECT_EQ(Listed("*.xyz", 0), Names{});
@@ -144,9 +150,9 @@ TEST_F(Search, RelativePatternsSearchTheCurrentDirectory) {
 
 TEST_F(Search, MissingDirectoryAndOtherDrives) {
     dos::SearchRecord record;
-    EXPECT_EQ(dos::FindFirst(Pattern("nodir\\*.*").c_str(), 0, record), dos::ErrorPathNotFound);
-    EXPECT_EQ(dos::FindFirst(Pattern("nodir\\x").c_str(), 0, record), dos::ErrorPathNotFound);
-    EXPECT_EQ(dos::FindFirst(Pattern("readme\\*.*").c_str(), 0, record), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::FindFirst(Pattern("nodir/*.*").c_str(), 0, record), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::FindFirst(Pattern("nodir/x").c_str(), 0, record), dos::ErrorPathNotFound);
+    EXPECT_EQ(dos::FindFirst(Pattern("readme/*.*").c_str(), 0, record), dos::ErrorPathNotFound);
     EXPECT_EQ(dos::FindFirst("D:\\*.*", 0, record), dos::ErrorInvalidDrive);
 }
 
@@ -187,7 +193,7 @@ TEST_F(Search, InterleavedSearchesKeepTheirOwnPlace) {
         }
     }
     EXPECT_EQ(pasNames, (Names{"a.pas", "B.PAS"}));
-    EXPECT_EQ(allNames, (Names{"a.pas", "B.PAS", "readme", "ro.txt"}));
+    EXPECT_EQ(allNames, (Names{".hidden", "a.pas", "B.PAS", "readme", "ro.txt"}));
 }
 
 }  // namespace

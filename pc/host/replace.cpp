@@ -1,0 +1,103 @@
+// Host backend: resolving an output name and replacing a file. Only the
+// symbolic-link rule, the new file's permissions and owner, and the one
+// rename that replaces may live here.
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "attributes.h"
+#include "errors.h"
+#include "paths.h"
+#include "pc/dos.h"
+#include "pc/replace.h"
+#include "trace.h"
+
+namespace {
+
+// Links in a chain before the name is taken as a loop, as the kernel counts.
+constexpr int MostLinks = 40;
+
+// The host path a link points to: relative to the link's own directory.
+bool LinkTarget(const std::string& link, std::string& target) {
+    char bytes[PATH_MAX];
+    ssize_t length = readlink(link.c_str(), bytes, sizeof bytes);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof bytes) return false;
+    std::string pointed(bytes, static_cast<size_t>(length));
+    if (pointed.empty()) return false;
+    if (pointed[0] == '/') {
+        target = pointed;
+        return true;
+    }
+    size_t slash = link.rfind('/');
+    target = slash == std::string::npos ? pointed : link.substr(0, slash + 1) + pointed;
+    return true;
+}
+
+}  // namespace
+
+uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, OutputKind& kind) {
+    Trace("replace resolve name=\"%s\"", path);
+    std::string host;
+    if (uint16_t error = HostPath(path, host)) return error;
+    bool followed = false;
+    kind = OutputKind::Missing;
+    for (int links = 0;; ++links) {
+        struct stat info;
+        if (lstat(host.c_str(), &info) != 0) break;
+        if (S_ISLNK(info.st_mode)) {
+            // Only the user's own link is followed; another's is replaced.
+            if (info.st_uid != geteuid()) {
+                kind = OutputKind::File;
+                break;
+            }
+            if (links == MostLinks) return ErrorAccessDenied;
+            if (!LinkTarget(host, host)) return ErrorAccessDenied;
+            followed = true;
+            continue;
+        }
+        kind = S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ? OutputKind::File : OutputKind::Device;
+        break;
+    }
+    std::string dosTarget = followed ? DosPath(host) : std::string(path);
+    if (dosTarget.size() + 1 > room) return ErrorPathNotFound;
+    memcpy(target, dosTarget.c_str(), dosTarget.size() + 1);
+    return ErrorNone;
+}
+
+uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* target) {
+    Trace("replace bx=%04x name=\"%s\" new=\"%s\"", handle, temporary, target);
+    std::string from, to;
+    uint16_t error = HostPath(temporary, from);
+    if (!error) error = HostPath(target, to);
+    struct stat written;
+    if (!error && fstat(handle, &written) != 0) error = DosError(errno);
+    struct stat old;
+    bool hadOld = !error && lstat(to.c_str(), &old) == 0;
+    if (!error && hadOld) {
+        // What is replaced is a file, or a link that was not followed.
+        if (IsReadOnlyFile(to) || !(S_ISREG(old.st_mode) || S_ISLNK(old.st_mode))) error = ErrorAccessDenied;
+    }
+    if (!error && hadOld && S_ISREG(old.st_mode)) {
+        // The owner first: a change of owner clears the set-id bits. Only
+        // root may give a file away, so for others this may fail and the
+        // new file stays theirs.
+        if (old.st_uid != written.st_uid || old.st_gid != written.st_gid)
+            (void)!fchown(handle, old.st_uid, old.st_gid);
+        if (fchmod(handle, old.st_mode & 07777) != 0) error = DosError(errno);
+    }
+    if (close(handle) != 0 && !error) error = DosError(errno);
+    if (error) return error;
+    // The name must still be the file that was written: one swapped for a
+    // link or another file in the meantime is never put in place.
+    struct stat named;
+    if (lstat(from.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_dev != written.st_dev ||
+        named.st_ino != written.st_ino)
+        return ErrorAccessDenied;
+    if (rename(from.c_str(), to.c_str()) != 0) return DosPathError(errno, to);
+    return ErrorNone;
+}

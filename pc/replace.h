@@ -1,0 +1,37 @@
+// Replacing a named file: what a name a tool is told to write stands for,
+// and putting a complete new file, written beside it, in its place. Paths
+// are ASCIIZ in DOS form; every routine returns the DOS error code (0 for
+// success).
+#pragma once
+
+#include <stdint.h>
+
+namespace dos {
+
+// What an output name stands for: nothing yet, a file that a new one will
+// replace, or a device (on the host also a FIFO or socket), which is written
+// directly and never replaced.
+enum class OutputKind : uint8_t { Missing, File, Device };
+
+// Resolves an output name before anything is written. `target` (room bytes)
+// receives the name of what writing it changes. On the host a symbolic link
+// that belongs to the user running the tool is followed, to the end of a
+// chain of such links, so that the link stays and its target is rewritten; a
+// link of anyone else is never followed: it is the target itself and is
+// replaced by the new file, so a link planted in a shared directory cannot
+// steer the output elsewhere. On DOS the name stays as it is.
+uint16_t ResolveOutput(const char* path, char* target, uint16_t room, OutputKind& kind);
+
+// Puts the new file in the place of `target`. The new file was created as
+// `temporary` in target's directory (with CreateNewFile) and written through
+// `handle`, which this closes whatever happens. The new file takes target's
+// permissions and, where the process may set them, its owner and group. A
+// read-only target is not replaced. On failure `temporary` still holds the
+// new file and `target` is as it was.
+// On the host this is one rename, so the target's name never goes missing,
+// after a check that `temporary` still names the file that was written; on
+// DOS the old file is renamed aside, the new one takes its name, and only
+// then is the old one deleted, each step undone when a later one fails.
+uint16_t ReplaceFile(uint16_t handle, const char* temporary, const char* target);
+
+}  // namespace dos
