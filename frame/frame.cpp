@@ -9,6 +9,7 @@
 #include "frame/messages.h"
 #include "frame/text.h"
 #include "pc/psp.h"
+#include "pc/stack.h"
 
 uint16_t FrameStage;
 
@@ -105,6 +106,8 @@ bool HandleIsConsole(uint8_t handle) {
 }
 
 void ExitProgram(uint16_t code) {
+    // A stack that passed its bottom may have damaged what the exit needs.
+    stack::Check();
     Ending = true;
     // DOS closes the handles when the program ends: handle 1 must be the
     // program's own again, or its file would stay open and the console's
@@ -132,6 +135,7 @@ void ExitProgram(uint16_t code) {
 void BreakHandler() { BreakPending = 1; }
 
 void CheckBreak() {
+    stack::Check();
     if (!BreakPending || Ending) return;
     dos::SetInterruptVector(BreakVector, SavedBreakVector);
     SpeakerOff();

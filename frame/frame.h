@@ -49,7 +49,7 @@ extern void (*ExitCleanup)();
 // (after the DOS and BIOS calls of the stream handlers and the writer, per
 // block of input, in the pager's and dialogue's loops, after a child
 // program): the break vector is restored, the speaker silenced, and the
-// program ends with exit code 255.
+// program ends with exit code 255. The stack's bounds are checked there too.
 void CheckBreak();
 
 // What INT 1Bh held before the frame installed BreakHandler there; a child

@@ -27,6 +27,7 @@ uint16_t baseSkip;     // bytes of the arena before that boundary
 uint16_t usable;       // bytes from base to the end, whole granules only
 uint16_t top;          // offset of the first byte above every block in use
 uint16_t firstFree;    // the free block with the lowest address, or NoBlock
+uint16_t peak;         // the highest the top has been
 OutOfMemoryHook hook;
 
 FreeBlock* At(uint16_t offset) { return reinterpret_cast<FreeBlock*>(base + offset); }
@@ -93,6 +94,7 @@ void* TakeAboveTop(uint16_t need) {
     if (need > usable - top) return nullptr;
     void* block = base + top;
     top = static_cast<uint16_t>(top + need);
+    if (top > peak) peak = top;
     return block;
 }
 
@@ -194,6 +196,13 @@ uint16_t LargestFree() {
         if (SizeOf(current) > largest) largest = SizeOf(current);
     return LargestRequestIn(largest);
 }
+
+uint16_t Size() {
+    Start();
+    return usable;
+}
+
+uint16_t PeakUse() { return peak; }
 
 uint16_t TopSegment() {
     Start();

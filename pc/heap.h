@@ -23,6 +23,10 @@ void Release(void* block, uint16_t size);
 
 // The largest request that would succeed now.
 uint16_t LargestFree();
+// The bytes the heap can hand out, and the most that its blocks have ever
+// spanned at once (its high-water mark).
+uint16_t Size();
+uint16_t PeakUse();
 
 // Segments as DOS counts them: the first paragraph above the highest block in
 // use, and the end of the arena.

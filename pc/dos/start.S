@@ -10,19 +10,73 @@
     .section .text.entry, "ax"
     .globl _start
 _start:
+    // Up to ProcessorChecked every instruction is one that an 8086 runs:
+    // the compiled code needs a 386, and an older processor must get a
+    // message instead of faulting or running wild.
     movw %ds, %bx
     movw %ss, %ax
     movw %ax, %ds
     movw %ax, %es
     movw %ax, %cs:ProgramDataSegment
+    movw %bx, %cs:PrefixSegment
+    cld
+    // An 8086 keeps flag bits 12 to 15 set whatever is written to them.
+    pushfw
+    popw %ax
+    movw %ax, %cx
+    andw $0x0FFF, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    andw $0xF000, %ax
+    cmpw $0xF000, %ax
+    je 1f
+    // A 286 in real mode keeps bits 12 to 14 clear.
+    orw $0x7000, %cx
+    pushw %cx
+    popfw
+    pushfw
+    popw %ax
+    testw $0x7000, %ax
+    jnz ProcessorChecked
+1:  movw $0x4000, %ax
+    movw $2, %bx
+    movw $ProcessorMessageEnd - ProcessorMessage, %cx
+    movw $ProcessorMessage, %dx
+    int $0x21
+    movw $0x4C01, %ax
+    int $0x21
+    .globl ProcessorChecked
+ProcessorChecked:
+    andw $0x0FFF, %cx
+    pushw %cx
+    popfw
     movzwl %sp, %esp
     xorl %ebp, %ebp
-    cld
+    // The stack gets a known pattern below the entry's stack pointer, so
+    // that the deepest word the run touched can be found, and a word at its
+    // bottom that must never change (StackPaint in stack.cpp).
+    movw $StackBottom, %di
+    movw %sp, %cx
+    subw %di, %cx
+    shrw $1, %cx
+    movw $0xA55A, %ax
+    rep stosw
     movw $BssStart, %di
     movw $BssEnd, %cx
     subw %di, %cx
     xorb %al, %al
     rep stosb
+    // The Ctrl-Break vector as the program found it, where it stays
+    // readable whatever happens to the data segment.
+    pushw %es
+    movw $0x351B, %ax
+    int $0x21
+    movw %bx, %cs:EntryBreakVector
+    movw %es, %cs:EntryBreakVector + 2
+    popw %es
+    movw %cs:PrefixSegment, %bx
     movzwl %bx, %ebx
     pushl %ebx
     calll StartProgram
@@ -41,6 +95,35 @@ _start:
 // whatever DS the interrupted code had.
 ProgramDataSegment:
     .word 0
+PrefixSegment:
+    .word 0
+EntryBreakVector:
+    .word 0, 0
+
+// Puts the Ctrl-Break vector back as the program found it, straight into
+// the vector table, so that it can be done where DOS may not be called.
+.macro restore_break_vector
+    pushfw
+    pushw %ds
+    pushw %ax
+    xorw %ax, %ax
+    movw %ax, %ds
+    cli
+    movw %cs:EntryBreakVector, %ax
+    movw %ax, 0x1B * 4
+    movw %cs:EntryBreakVector + 2, %ax
+    movw %ax, 0x1B * 4 + 2
+    popw %ax
+    popw %ds
+    popfw
+.endm
+
+// void RestoreEntryBreakVector(): the same for the compiled code, on the
+// way out of a run that cannot trust its data any more.
+    .globl RestoreEntryBreakVector
+RestoreEntryBreakVector:
+    restore_break_vector
+    retl
 
 // Handlers for the program's routines (dos::RoutineAddress): each loads the
 // program's segments and calls its routine on the interrupted stack, with
@@ -83,11 +166,20 @@ ControlCHandler:
     int $0x1B
     iretw
 
-// INT 24h, DOS's critical error: fail the call, so that a drive that is not
-// ready comes back as an error code instead of a prompt.
+// INT 24h, DOS's critical error: fail the call where DOS allows it (AH bit
+// 3), so that a drive that is not ready comes back as an error code instead
+// of a prompt. Where it does not (a DOS before 3.1, some calls), the answer
+// is abort: DOS then ends the program itself, without its exit path, and
+// frees its memory, so the Ctrl-Break vector must leave it first. DOS puts
+// back the Ctrl-C and critical error vectors from the prefix on its own.
     .globl CriticalErrorHandler
 CriticalErrorHandler:
+    testb $0x08, %ah
+    jz 1f
     movb $3, %al
+    iretw
+1:  restore_break_vector
+    movb $2, %al
     iretw
 
 // uint16_t ExecuteProgram(const char* path, void* parameters): INT 21h 4Bh 00h.
@@ -131,5 +223,10 @@ SavedStackSegment:
     .word 0
 SavedStackPointer:
     .long 0
+
+    .section .rodata
+ProcessorMessage:
+    .ascii "This program requires an 80386 or later.\r\n"
+ProcessorMessageEnd:
 
     .section .note.GNU-stack, "", @progbits

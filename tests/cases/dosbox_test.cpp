@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "cases/dosbox.h"
@@ -62,6 +63,24 @@ TEST(DosBoxSession, ExitCodesComeBackThroughTheErrorlevelChain) {
                   std::to_string(code) + "\r\n");
 }
 
+// A stack that passed its bottom ends the run at the next check, with a
+// message, instead of going on over damaged data.
+TEST(DosBoxSession, AStackPastItsGuardEndsTheRunWithAMessage) {
+    ASSERT_TRUE(dosbox::Available());
+    dosbox::Session session;
+    CopyInto(DOS_DIR "/helpers", session.Drive());
+    session.Command("CLS");
+    session.Command("OVERRUN");
+    session.RecordExitCode("RC.TXT");
+    session.Command("SCREEN SCREEN.TXT");
+    std::string log;
+    ASSERT_TRUE(session.Run(30, log)) << log;
+    EXPECT_EQ(support::ReadFile(session.Drive() + "/RC.TXT"), "1\r\n");
+    std::vector<std::string> rows = Rows(support::ReadFile(session.Drive() + "/SCREEN.TXT"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].substr(0, 38), "Stack overflow: the program has ended.");
+}
+
 // The batch lines of one case, in its directory on A: or C:.
 void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string& directory, bool onFloppy) {
     const std::string& c = session.Drive();
@@ -90,6 +109,7 @@ void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string
     if (!k.Console) line += " >OUT.TXT";
     session.Command(line);
     session.RecordExitCode("RC.TXT");
+    session.Command("C:\\T\\PEAKS >PEAKS.TXT");
     session.Command("C:\\T\\SCREEN SCREEN.TXT");
     session.Command("C:");
 }
@@ -107,6 +127,37 @@ void CheckCase(const cases::Case& k, const std::string& dir) {
         EXPECT_TRUE(cases::ScreenMatches(k.Screen, Rows(support::ReadFile(dir + "/SCREEN.TXT")), shown)) << shown;
     }
     cases::ExpectFilesLeft(k, dir, true);
+}
+
+// Each program's peak stack and heap over the cases, as the programs left
+// them for the PEAKS helper, into the DOS directory's peaks.txt, which the
+// build's size report shows beside each program's sizes. A measurement, not
+// a test: the stack's guard is what catches an overflow.
+void ReportPeaks(const std::vector<cases::Case>& table, const std::vector<size_t>& run, const std::string& drive) {
+    struct Peak {
+        unsigned Stack = 0, StackSize = 0, Heap = 0, HeapSize = 0;
+        std::string Case;
+    };
+    std::map<std::string, Peak> peaks;
+    for (size_t i : run) {
+        std::istringstream in(support::ReadFile(drive + "/" + CaseDirectory(i) + "/PEAKS.TXT"));
+        std::string stackWord, heapWord;
+        unsigned stack = 0, stackSize = 0, heap = 0, heapSize = 0;
+        if (!(in >> stackWord >> stack >> stackSize >> heapWord >> heap >> heapSize) || stackSize == 0) continue;
+        Peak& peak = peaks[cases::DosProgram(table[i].Tool)];
+        if (stack > peak.Stack) peak.Case = cases::Where(table[i]);
+        peak.Stack = std::max(peak.Stack, stack);
+        peak.Heap = std::max(peak.Heap, heap);
+        peak.StackSize = stackSize;
+        peak.HeapSize = heapSize;
+    }
+    std::string report;
+    for (const auto& [program, peak] : peaks)
+        report += program + ": peak stack " + std::to_string(peak.Stack) + " of " + std::to_string(peak.StackSize) +
+                  " bytes (" + peak.Case + "), peak heap " + std::to_string(peak.Heap) + " of " +
+                  std::to_string(peak.HeapSize) + " bytes\n";
+    support::WriteFile(DOS_DIR "/peaks.txt", report);
+    std::printf("%s", report.c_str());
 }
 
 TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
@@ -127,6 +178,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
         for (size_t i = 0; i < table.size(); ++i)
             if (table[i].DosSkip.empty() && table[i].Country == country) run.push_back(i);
     bool germany = false;
+    session.Command("C:\\T\\PEAKS ARM");
     std::vector<size_t> floppyCases;
     for (size_t i : run) {
         const cases::Case& k = table[i];
@@ -168,6 +220,7 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     EXPECT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
     for (size_t i : floppyCases) Mtools("mcopy -s -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
     for (size_t i : run) CheckCase(table[i], c + "/" + CaseDirectory(i));
+    ReportPeaks(table, run, c);
 }
 
 }  // namespace
