@@ -124,7 +124,8 @@ uint16_t StartSearch(const DirectoryString& here, uint8_t mask, dos::SearchRecor
 
 }  // namespace
 
-void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool literalDirectories, FileEntry*& list) {
+void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool literalDirectories, FileEntry*& list,
+                   uint16_t mostEntries) {
     DirectoryString here;
     here.Clear();
     if (!AppendWhole(here, directory)) return;
@@ -151,6 +152,7 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
     levels[0].ComponentAt = static_cast<uint8_t>(firstAt);
     uint16_t error = StartSearch(here, SearchMask(attributeMask, last), levels[0].Record);
     FoundFile found;
+    uint16_t taken = 0;
     for (;;) {
         Level& level = levels[depth];
         if (error != dos::ErrorNone) {
@@ -180,8 +182,10 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
             here.SetLength(level.DirectoryLength);
         } else if (matches) {
             bool isDirectory = (found.Attr & dos::AttrDirectory) != 0;
-            if ((attributeMask != dos::AttrDirectory || isDirectory) && (isDirectory || PassesFilters(found)))
+            if ((attributeMask != dos::AttrDirectory || isDirectory) && (isDirectory || PassesFilters(found))) {
                 TakeEntry(here, found, list);
+                if (mostEntries != 0 && ++taken == mostEntries) break;
+            }
         }
         error = dos::FindNext(level.Record);
     }
@@ -189,7 +193,7 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
 }
 
 FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
-                         uint8_t sortKey) {
+                         uint8_t sortKey, uint16_t mostEntries) {
     if (path.Empty()) return start;
     // The root: C:\, C:, \ or nothing.
     unsigned rootLength = path.Length >= 2 && path[2] == ':' ? 3 : 1;
@@ -197,7 +201,7 @@ FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, boo
 
     FileEntry* list = start;
     ScanDirectory(Piece(path, 1, rootLength), Piece(path, rootLength + 1, path.Length - rootLength), attributeMask,
-                  literalDirectories, list);
+                  literalDirectories, list, mostEntries);
     if (sortKey == SortReverse) return ReverseFileList(list);
     if (sortKey >= 1 && sortKey <= 253) return SortFileList(sortKey, list);
     return list;

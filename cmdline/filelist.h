@@ -45,11 +45,15 @@ enum : uint8_t {
 // orders the whole list. With `literalDirectories` the directories of the
 // path are taken as written, wildcards and all, and only the last component
 // is matched. The caller owns the entries and releases them with FreeFileEntry.
+// A caller that needs to know only whether there are more than n files asks
+// for at most n + 1 (`mostEntries`, 0 for all): a pattern that matches
+// thousands then costs no memory for the rest.
 FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
-                         uint8_t sortKey);
+                         uint8_t sortKey, uint16_t mostEntries = 0);
 // The walk below `directory` for the rest of the path; entries go to the
-// front of `list`.
-void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool literalDirectories, FileEntry*& list);
+// front of `list`, at most `mostEntries` of them (0: all).
+void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool literalDirectories, FileEntry*& list,
+                   uint16_t mostEntries = 0);
 
 // Releases the entry and returns its Next.
 FileEntry* FreeFileEntry(FileEntry* entry);

@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
+#include "frame/textfile.h"
 #include "pc/dos.h"
 
 bool FromKeyboard;
@@ -74,8 +75,7 @@ void OpenCharInput(Text name) {
     } else {
         Asciiz path;
         MakeAsciiz(name, path);
-        // Read-only access, so that read-only files can be read.
-        if (dos::OpenFile(path.Chars, dos::AccessRead, InputHandle)) CannotOpen(name);
+        if (OpenFileForReading(path.Chars, InputHandle)) CannotOpen(name);
     }
     CopyString(InputName, name);
     if (FromKeyboard) return;

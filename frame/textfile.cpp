@@ -27,6 +27,21 @@ constexpr uint16_t StandardOutputHandle = 1;
 
 // --- Streams bound to DOS files and handles ---
 
+}  // namespace
+
+uint16_t OpenFileForReading(const char* path, uint16_t& handle) {
+    uint16_t error = dos::OpenFile(path, dos::AccessRead, handle);
+    if (error) return error;
+    uint16_t information;
+    if (dos::DeviceInformation(handle, information) == dos::ErrorNone && (information & dos::DeviceIsCharacter)) {
+        dos::CloseFile(handle);
+        return dos::ErrorAccessDenied;
+    }
+    return dos::ErrorNone;
+}
+
+namespace {
+
 uint16_t DosOpen(TextFile& stream) {
     if (stream.Name.Empty()) {
         stream.Handle = stream.Mode == TextMode::Input ? StandardInputHandle : StandardOutputHandle;
@@ -36,8 +51,7 @@ uint16_t DosOpen(TextFile& stream) {
     MakeAsciiz(stream.Name, path);
     switch (stream.Mode) {
     case TextMode::Input:
-        // Read-only access, so that read-only files can be read.
-        return dos::OpenFile(path.Chars, dos::AccessRead, stream.Handle);
+        return OpenFileForReading(path.Chars, stream.Handle);
     case TextMode::Append: {
         uint16_t error = dos::OpenFile(path.Chars, dos::AccessWrite, stream.Handle);
         if (error) return error;
@@ -266,7 +280,9 @@ char ReadTextChar(TextFile& stream) {
     return c;
 }
 
-bool ReadTextLine(TextFile& stream, StringRef line) {
+namespace {
+
+bool ReadLine(TextFile& stream, StringRef line, bool lineFeedEnds) {
     line.Clear();
     if (!Ready(stream, TextMode::Input)) return false;
     char c;
@@ -281,12 +297,19 @@ bool ReadTextLine(TextFile& stream, StringRef line) {
             if (Peek(stream, c) && c == LineFeed) ++stream.Position;
             break;
         }
+        if (c == LineFeed && lineFeedEnds) break;
         if (length < line.Capacity) line.Raw[++length] = static_cast<uint8_t>(c);
     }
     line.SetLength(length);
     EndStatement(stream);
     return true;
 }
+
+}  // namespace
+
+bool ReadTextLine(TextFile& stream, StringRef line) { return ReadLine(stream, line, false); }
+
+bool ReadEditedLine(TextFile& stream, StringRef line) { return ReadLine(stream, line, true); }
 
 uint16_t TakeTextError(TextFile& stream) {
     uint16_t error = stream.PendingError;

@@ -68,7 +68,13 @@ void SetTextBuffer(TextFile& stream, char* buffer, uint16_t size);
 uint16_t TextHandle(const TextFile& stream);
 void SetTextHandle(TextFile& stream, uint16_t handle);
 
-// Open for reading (an existing file, read-only access), for writing (created
+// Opens a named file for reading, with read-only access so that read-only
+// files can be read. A device (on the host also a FIFO or socket) is refused
+// as a file that cannot be opened (access denied): read as a file it would
+// block, or never end. Standard input is read through handle 0 instead.
+uint16_t OpenFileForReading(const char* path, uint16_t& handle);
+
+// Open for reading (an existing file, read-only access, no device), for writing (created
 // or truncated), or for writing at the end of an existing file. An open stream
 // is closed first. Failures leave the error pending and the stream closed.
 void ResetText(TextFile& stream);
@@ -104,6 +110,10 @@ char ReadTextChar(TextFile& stream);
 // alone is an ordinary character), keeping what fits into the line and
 // skipping the rest. False when the stream was already at its end.
 bool ReadTextLine(TextFile& stream, StringRef line);
+// The same for a file a user writes with an editor (a word list, setup.cfg):
+// a lone LF ends a line as CR LF does, since that is what the editors of
+// other systems write.
+bool ReadEditedLine(TextFile& stream, StringRef line);
 
 // The pending error, cleared by reading it. An operation on a stream that is
 // not open for it leaves DOS's errors for such handles: 6 when the stream is

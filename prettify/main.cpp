@@ -15,11 +15,20 @@ namespace {
 // output.
 ArgumentNode StandardStreams;
 
+enum : uint16_t { MessageTooManyNames = 20 };
+
 }  // namespace
 
 int main() {
     StartTool("prettify");
     ParseCommandLine(PrettifyOptions, sizeof PrettifyOptions);
+    // A name beyond the output would be silently dropped: "prettify *.pas"
+    // in a directory of three files would overwrite the second with the
+    // first's result. Refused before anything is read or written.
+    if (ArgumentCount > 2) {
+        ShowMessage(MessageTooManyNames);
+        ExitProgram(1);
+    }
     const ArgumentNode* argument = ArgumentList;
     if (argument == nullptr) {
         if (Interactive) {

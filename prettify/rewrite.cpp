@@ -274,7 +274,8 @@ void RewriteFile(const ArgumentNode* argument) {
     if (!inputName.Empty()) {
         CollapseBackslashes(inputName);
         ReplaceExtension(inputName, Text("pas"));
-        list = BuildFileList(inputName, dos::AttrReadOnly | dos::AttrArchive, nullptr, false, SortReverse);
+        // Two entries tell that the name matches more than one file.
+        list = BuildFileList(inputName, dos::AttrReadOnly | dos::AttrArchive, nullptr, false, SortReverse, 2);
         if (list == nullptr) {
             // A batch file must see that there was nothing to rewrite.
             ShowCommonMessage(17, inputName);

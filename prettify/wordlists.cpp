@@ -83,7 +83,7 @@ void CheckRead(TextFile& list) {
 // an INCLUDE file, as words spelled as written.
 void ReadList(TextFile& list, Section section) {
     LineString line;
-    while (ReadTextLine(list, line)) {
+    while (ReadEditedLine(list, line)) {
         CheckRead(list);
         if (section == Section::Keywords && SamePrefix(line, Text("###"), 3)) {
             section = Section::Routines;

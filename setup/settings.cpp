@@ -36,7 +36,7 @@ bool ReadFlagNumber(uint8_t& number) {
     number = 0;
     LineString line;
     for (;;) {
-        if (!ReadTextLine(SettingsFile, line)) return true;
+        if (!ReadEditedLine(SettingsFile, line)) return true;
         if (TakeTextError(SettingsFile)) return false;
         TrimBoth(line);
         if (!line.Empty()) break;
@@ -67,7 +67,7 @@ bool ReadTextLines(TextLines& lines) {
     StringRef targets[] = {lines.Inline, lines.Compiler, lines.Options, lines.Base,
                            lines.Dist,   lines.Bin,      lines.Lib,     lines.Include};
     for (StringRef target : targets) {
-        ReadTextLine(SettingsFile, target);
+        ReadEditedLine(SettingsFile, target);
         if (TakeTextError(SettingsFile)) return false;
     }
     return true;

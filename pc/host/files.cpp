@@ -26,17 +26,21 @@ constexpr int FirstOwnHandle = 5;
 
 // The host starts a program with 0 to 2 only, and may have closed even
 // those: every one of the five that is not open is held on the null device,
-// as DOS's auxiliary and printer handles would be. 0 to 2 stay standard
-// handles that a child inherits.
+// as DOS's auxiliary and printer handles would be, so that no file the
+// program opens takes its number. 0 to 2 stay standard handles that a child
+// inherits. A standard handle that was closed is held for reading only:
+// output written to it fails, as it would on the closed handle, instead of
+// vanishing as if it had been written.
 constexpr int StandardHandles = 3;
 
 __attribute__((constructor)) void HoldDeviceHandles() {
     for (int handle = 0; handle < FirstOwnHandle; ++handle) {
         if (fcntl(handle, F_GETFD) >= 0) continue;
-        int flags = handle < StandardHandles ? 0 : O_CLOEXEC;
-        int fd = open("/dev/null", O_RDWR | flags);
+        bool standard = handle < StandardHandles;
+        int inherited = standard ? 0 : O_CLOEXEC;
+        int fd = open("/dev/null", (standard ? O_RDONLY : O_RDWR) | inherited);
         if (fd >= 0 && fd != handle) {
-            dup3(fd, handle, flags);
+            dup3(fd, handle, inherited);
             close(fd);
         }
     }
@@ -96,13 +100,18 @@ uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
     if (uint16_t error = HostPath(path, hostPath)) return error;
     // Root's host permissions would let it write a read-only file.
     if (flags != O_RDONLY && IsReadOnlyFile(hostPath)) return ErrorAccessDenied;
-    if (uint16_t error = OpenHost(path, flags, 0, handle)) return error;
+    // Reading opens without waiting: a FIFO would block the open until a
+    // writer came, before the caller could ask what the handle is. (Writing
+    // to one waits for its reader, as a program writing to it should.)
+    int waiting = flags == O_RDONLY ? O_NONBLOCK : 0;
+    if (uint16_t error = OpenHost(path, flags | waiting, 0, handle)) return error;
     // The host opens a directory for reading; DOS refuses.
     struct stat info;
     if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(handle);
         return ErrorAccessDenied;
     }
+    if (waiting) fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return ErrorNone;
 }
 
@@ -239,11 +248,11 @@ uint16_t dos::DeviceInformation(uint16_t handle, uint16_t& information) {
     information = 0;
     struct stat status;
     if (fstat(handle, &status) != 0) return ErrorInvalidHandle;
-    // A terminal is the console; other devices are devices of their own, and
-    // anything else is a file on the current drive.
+    // A terminal is the console; other devices, FIFOs and sockets are
+    // devices of their own, and anything else is a file on the current drive.
     if (isatty(handle))
         information = DeviceIsCharacter | DeviceConsoleInput | DeviceConsoleOutput;
-    else if (S_ISCHR(status.st_mode))
+    else if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
         information = DeviceIsCharacter;
     return ErrorNone;
 }

@@ -101,7 +101,8 @@ DecodedKey DecodeCsi(const uint8_t* bytes, size_t count, bool settled) {
     unsigned first = 0;
     bool inFirst = true;
     while (i < count && bytes[i] >= 0x30 && bytes[i] <= 0x3F) {
-        if (bytes[i] >= '0' && bytes[i] <= '9' && inFirst) first = first * 10 + (bytes[i] - '0');
+        // A number too long for any key stays one that names none.
+        if (bytes[i] >= '0' && bytes[i] <= '9' && inFirst) first = first < 1000 ? first * 10 + (bytes[i] - '0') : 1000;
         else inFirst = false;
         ++i;
     }

@@ -142,6 +142,9 @@ int TerminalRead(uint8_t* bytes, size_t room, int timeoutMs) {
     return n > 0 ? static_cast<int>(n) : -1;
 }
 
+// Digits of a row or column in a cursor report.
+constexpr int MostPositionDigits = 5;
+
 bool QueryTerminalCursor(int& row, int& column) {
     int fd = TerminalFd();
     if (fd < 0) return false;
@@ -175,9 +178,13 @@ bool QueryTerminalCursor(int& row, int& column) {
             size_t i = start + 2;
             int index = 0;
             values[0] = values[1] = 0;
+            // A row or column has a few digits; a longer number is no
+            // position, and is read no further than fits.
+            int digits[2] = {0, 0};
             while (i < got.size() && ((got[i] >= '0' && got[i] <= '9') || (got[i] == ';' && index == 0))) {
                 if (got[i] == ';') ++index;
-                else values[index] = values[index] * 10 + (got[i] - '0');
+                else if (++digits[index] <= MostPositionDigits) values[index] = values[index] * 10 + (got[i] - '0');
+                else values[index] = -1;
                 ++i;
             }
             if (i == got.size()) break;  // the rest is still to come

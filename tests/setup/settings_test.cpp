@@ -2,6 +2,7 @@
 // and long lines, the file put in place only once complete, and the texts of
 // the template selectors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -119,15 +120,36 @@ TEST_F(SettingsTest, ShortFileEmptiesTheMissingValues) {
 
 TEST_F(SettingsTest, LongLineIsCutAndTheNextLineStaysTheNextValue) {
     std::string longLine(300, 'c');
-    // A bare LF is part of a line; CR ends it; 1Ah ends the file.
-    support::WriteFile("setup.cfg", "0\r\n" + longLine + "\r\nline\nfeed\r\nopts\r\nbase\r\nd\x1A" "ignored\r\n");
+    // CR LF, CR alone and LF alone (what an editor of other systems writes)
+    // each end a line; 1Ah ends the file.
+    support::WriteFile("setup.cfg", "0\r\n" + longLine + "\r\nline\nfeed\ropts\r\nbase\r\nd\x1A" "ignored\r\n");
     ReadSettings();
     EXPECT_EQ(Of(SetupSettings.InlineTool), longLine.substr(0, 255));
-    EXPECT_EQ(Of(SetupSettings.Compiler), "line\nfeed");
-    EXPECT_EQ(Of(SetupSettings.CompilerOptions), "opts");
-    EXPECT_EQ(Of(SetupSettings.BaseDir), "base");
-    EXPECT_EQ(Of(SetupSettings.DistDir), "d");
-    EXPECT_EQ(Of(SetupSettings.BinDir), "");
+    EXPECT_EQ(Of(SetupSettings.Compiler), "line");
+    EXPECT_EQ(Of(SetupSettings.CompilerOptions), "feed");
+    EXPECT_EQ(Of(SetupSettings.BaseDir), "opts");
+    EXPECT_EQ(Of(SetupSettings.DistDir), "base");
+    EXPECT_EQ(Of(SetupSettings.BinDir), "d");
+    EXPECT_EQ(Of(SetupSettings.LibDir), "");
+}
+
+// A file written by a Linux editor, every line ended by LF alone.
+TEST_F(SettingsTest, LinesEndedByLineFeedsAloneAreRead) {
+    support::WriteFile("setup.cfg", "1\ninl\ntpc\n/q\nC:\\b\nC:\\d\nC:\\bin\nC:\\lib\nC:\\inc\n");
+    ReadSettings();
+    EXPECT_TRUE(SetupSettings.UserFlag);
+    EXPECT_EQ(Of(SetupSettings.InlineTool), "inl");
+    EXPECT_EQ(Of(SetupSettings.CompilerOptions), "/q");
+    EXPECT_EQ(Of(SetupSettings.LibDir), "C:\\lib");
+    EXPECT_EQ(Of(SetupSettings.IncludeDir), "C:\\inc");
+}
+
+// A FIFO under the name is no settings file: it is not waited on.
+TEST_F(SettingsTest, AFifoIsNoSettingsFile) {
+    ASSERT_EQ(mkfifo("setup.cfg", 0600), 0);
+    FillStoredFields("kept");
+    ReadSettings();
+    EXPECT_EQ(Of(SetupSettings.Compiler), "tpckept");
 }
 
 TEST_F(SettingsTest, MissingFileKeepsTheSettings) {

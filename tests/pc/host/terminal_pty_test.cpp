@@ -96,6 +96,18 @@ TEST(TerminalPty, ATerminalThatGivesNoCursorReportStartsAtTheBottomRow) {
     EXPECT_EQ(run.Result, "0,24");
 }
 
+// A report whose numbers run on is no position: the tool starts as on a
+// terminal that gives none, and no number overflows on the way.
+TEST(TerminalPty, AReportWithEndlessNumbersIsNoPosition) {
+    for (const std::string reply : {"\033[99999999999;5R", "\033[3;99999999999999999999R"}) {
+        PtyOptions options;
+        options.CursorReply = reply;
+        auto run = RunOnPty([] { return Cursor(); }, options);
+        ASSERT_TRUE(run.Finished) << reply.substr(1);
+        EXPECT_EQ(run.Result, "0,24") << reply.substr(1);
+    }
+}
+
 TEST(TerminalPty, KeysTypedBeforeTheCursorReportStayForTheKeyboard) {
     PtyOptions options;
     options.CursorReply = "x\033[A\033[2;1R";

@@ -1,0 +1,90 @@
+// Named files that are not what they seem, on the host: a device or FIFO
+// named as a response file, an INCLUDE file, the word list or the input is
+// refused at once instead of read for ever, and a closed standard output
+// makes the run fail instead of losing the result; a wildcard of very many
+// matches is several matches, not a lack of memory.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrettifyOddFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(scratch_ / "bin");
+        fs::copy_file(support::ToolPath("prettify"), tool_);
+        fs::copy_file(support::ToolPath("tools.ini"), scratch_ / "bin/tools.ini");
+        support::WriteFile(scratch_ / "bin/prettify.ini", "begin\r\nend\r\n###\r\n");
+        support::WriteFile(scratch_ / "s.pas", "begin end.\r\n");
+        mkfifo((scratch_ / "fifo").c_str(), 0600);
+    }
+
+    // Under timeout: a tool that waits for ever fails the test, not the run.
+    support::RunResult Shell(const std::string& command) {
+        support::RunOptions options;
+        options.Cwd = scratch_.Path();
+        options.Env = {"PATH=/usr/bin:/bin"};
+        return support::Run("/bin/sh", {"-c", command}, options);
+    }
+
+    support::ScratchDir scratch_;
+    std::string tool_ = scratch_ / "bin/prettify";
+};
+
+TEST_F(PrettifyOddFiles, ADeviceOrFifoNamedAsAFileIsRefusedAtOnce) {
+    const struct {
+        std::string args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"@/dev/zero s.pas", 1, "prettify: Cannot open the response file.\r\n"},
+        {"@fifo s.pas", 1, "prettify: Cannot open the response file.\r\n"},
+        {"-I /dev/zero s.pas", 0, "prettify: Cannot open \\dev\\zero.\r\n"},
+        {"-I fifo s.pas", 0, "prettify: Cannot open fifo.\r\n"},
+    };
+    for (const auto& c : cases) {
+        support::RunResult run = Shell("timeout 10 " + tool_ + " " + c.args);
+        EXPECT_EQ(run.ExitCode, c.code) << c.args;
+        EXPECT_EQ(run.Err.substr(0, c.message.size()), c.message) << c.args;
+    }
+    // The word list beside the tool.
+    fs::remove(scratch_ / "bin/prettify.ini");
+    mkfifo((scratch_ / "bin/prettify.ini").c_str(), 0600);
+    support::RunResult run = Shell("timeout 10 " + tool_ + " s.pas");
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    // Standard input may still be a pipe.
+    fs::remove(scratch_ / "bin/prettify.ini");
+    support::WriteFile(scratch_ / "bin/prettify.ini", "begin\r\n");
+    run = Shell("echo begin | timeout 10 " + tool_);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "BEGIN\n");
+}
+
+TEST_F(PrettifyOddFiles, AClosedStandardOutputFailsTheRun) {
+    support::RunResult run = Shell(tool_ + " s.pas >&-");
+    EXPECT_EQ(run.ExitCode, 4) << run.Err;
+    EXPECT_NE(run.Err.find("Error writing"), std::string::npos) << run.Err;
+    // The messages' own handle closed as well: the code still says it.
+    run = Shell(tool_ + " s.pas >&- 2>&-");
+    EXPECT_EQ(run.ExitCode, 4);
+}
+
+TEST_F(PrettifyOddFiles, AWildcardOfManyMatchesIsSeveralMatches) {
+    for (int i = 0; i < 200; ++i) support::WriteFile(scratch_ / ("f" + std::to_string(i) + ".pas"), "begin");
+    for (const std::string heap : {"", "PC_HEAP=20000 "}) {
+        support::RunResult run = Shell(heap + tool_ + " 'f*.pas'");
+        EXPECT_EQ(run.ExitCode, 1) << heap;
+        EXPECT_EQ(run.Err, "prettify: The input name matches more than one file.\r\n\r\n") << heap;
+    }
+}
+
+}  // namespace
