@@ -1,6 +1,8 @@
 // Host backend: DOS country information (INT 21h 38h) for the country that
-// the environment variable COUNTRY names by its DOS code (049 or 49). Only
-// the country table and the filling of the 34-byte block may live here.
+// the environment variable COUNTRY names by its DOS code (049 or 49), or
+// without it for the locale's country (de_DE.UTF-8 is 49; C, POSIX or no
+// locale at all country 1, as DOS's default). Only the country table, the
+// choice of the country and the filling of the 34-byte block may live here.
 #include <stdlib.h>
 
 #include <cstring>
@@ -49,9 +51,7 @@ constexpr Country Countries[] = {
 };
 
 // The code COUNTRY names in decimal digits (049 or 49); 0 when it names none.
-uint16_t ChosenCountry() {
-    const char* text = getenv("COUNTRY");
-    if (!text || !*text) return 0;
+uint16_t NamedCountry(const char* text) {
     unsigned code = 0;
     for (const char* c = text; *c; ++c) {
         if (*c < '0' || *c > '9') return 0;
@@ -59,6 +59,57 @@ uint16_t ChosenCountry() {
         if (code > 999) return 0;
     }
     return static_cast<uint16_t>(code);
+}
+
+// The DOS country of a locale's territory (the letters after the '_' of
+// de_DE.UTF-8), for the countries of the table above.
+struct Territory {
+    const char* Language;  // null: any
+    const char* Letters;
+    uint16_t Code;
+};
+constexpr Territory Territories[] = {
+    {nullptr, "US", 1},   {"fr", "CA", 2},      {nullptr, "MX", 3},   {nullptr, "AR", 3},   {nullptr, "CO", 3},
+    {nullptr, "CL", 3},   {nullptr, "PE", 3},   {nullptr, "VE", 3},   {nullptr, "EC", 3},   {nullptr, "UY", 3},
+    {nullptr, "PY", 3},   {nullptr, "BO", 3},   {nullptr, "CR", 3},   {nullptr, "GT", 3},   {nullptr, "PA", 3},
+    {nullptr, "RU", 7},   {nullptr, "NL", 31},  {nullptr, "BE", 32},  {nullptr, "FR", 33},  {nullptr, "ES", 34},
+    {nullptr, "IT", 39},  {nullptr, "CH", 41},  {nullptr, "GB", 44},  {nullptr, "DK", 45},  {nullptr, "SE", 46},
+    {nullptr, "NO", 47},  {nullptr, "DE", 49},  {nullptr, "BR", 55},  {nullptr, "AU", 61},  {nullptr, "JP", 81},
+    {nullptr, "PT", 351}, {nullptr, "FI", 358},
+};
+
+// DOS's own default, and the country of a locale that names none of the
+// table's (C, POSIX, a language alone, a territory the table lacks).
+constexpr uint16_t DefaultCountry = 1;
+
+uint16_t LocaleCountry(const char* locale) {
+    const char* underscore = std::strchr(locale, '_');
+    if (!underscore) return DefaultCountry;
+    size_t languageLength = static_cast<size_t>(underscore - locale);
+    const char* letters = underscore + 1;
+    for (const Territory& territory : Territories) {
+        if (std::strncmp(letters, territory.Letters, 2) != 0) continue;
+        char after = letters[2];
+        if (after != 0 && after != '.' && after != '@') continue;
+        if (territory.Language && (std::strlen(territory.Language) != languageLength ||
+                                   std::strncmp(locale, territory.Language, languageLength) != 0))
+            continue;
+        return territory.Code;
+    }
+    return DefaultCountry;
+}
+
+// COUNTRY when it is set; else the country of the locale that dates and
+// times follow, as the C library reads it: LC_ALL, then LC_TIME, then LANG.
+uint16_t ChosenCountry() {
+    const char* text = getenv("COUNTRY");
+    if (text && *text) return NamedCountry(text);
+    static const char* const Locales[] = {"LC_ALL", "LC_TIME", "LANG"};
+    for (const char* name : Locales) {
+        const char* locale = getenv(name);
+        if (locale && *locale) return LocaleCountry(locale);
+    }
+    return DefaultCountry;
 }
 
 }  // namespace

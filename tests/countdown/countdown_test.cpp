@@ -89,6 +89,25 @@ TEST_F(CountdownTest, EveryCountryReadsTheEnglishDatabaseWhenItHasNoneOfItsOwn) 
     EXPECT_NE(r.Out.find("355746"), std::string::npos);
 }
 
+// Without COUNTRY the locale names the country, so a German locale reads
+// tools.049 and the tests' own C locale the English database.
+TEST_F(CountdownTest, TheLocaleChoosesTheDatabaseWhenCountryIsNotSet) {
+    for (const char* db : {"tools.ini", "tools.049"})
+        fs::copy_file(fs::path(support::ToolPath(db)), bin + "/" + db);
+    auto run = [&](const std::vector<std::string>& env) {
+        std::vector<std::string> all = {"PC_DATE=2026-01-01", "PATH=" + empty};
+        all.insert(all.end(), env.begin(), env.end());
+        return support::Run(bin + "/countdown", {}, {.Env = all, .Unset = {"COUNTRY"}, .Cwd = empty}).Out;
+    };
+    const std::string english = "Still 355746 days to go until the next millennium.\r\n";
+    const std::string german = "Noch 355746 Tage bis zum n\x84" "chsten Jahrtausend.\r\n";
+    EXPECT_EQ(run({}), english);
+    EXPECT_EQ(run({"LANG=de_DE.UTF-8"}), german);
+    EXPECT_EQ(run({"LANG=en_GB.UTF-8", "LC_TIME=de_DE.UTF-8"}), german);
+    EXPECT_EQ(run({"LANG=de_DE.UTF-8", "LC_ALL=C"}), english);
+    EXPECT_EQ(run({"LANG=de_DE.UTF-8", "COUNTRY=044"}), english);
+}
+
 TEST_F(CountdownTest, TextsAreTakenRaw) {
     // No argument, no escapes, and a message with continuation lines is empty.
     support::WriteFile(bin + "/tools.ini",

@@ -22,12 +22,17 @@ TEST(LoadCountryInfo, FieldsAndDefaults) {
         {"049", 49, 1, '.', ':', true},
         {"358", 358, 1, '.', '.', true},
         {"46", 46, 2, '-', '.', true},
+        // No COUNTRY and the C locale: DOS's default, country 1.
+        {nullptr, 1, 0, '-', ':', false},
         // DOS knows no country: day-month-year with ".", ":" and 24 hours,
         // whatever the block held before.
-        {nullptr, 0, 1, '.', ':', true},
+        {"999", 0, 1, '.', ':', true},
         {"001", 1, 0, '-', ':', false},
         {"999", 0, 1, '.', ':', true},
     };
+    unsetenv("LC_ALL");
+    unsetenv("LC_TIME");
+    setenv("LANG", "C", 1);
     for (const auto& c : cases) {
         if (c.country)
             setenv("COUNTRY", c.country, 1);

@@ -109,7 +109,7 @@ TEST_F(FrameTest, DatabaseBesideTheProgram) {
     EXPECT_EQ(State(r.Out, "file"), "showmsg");
     EXPECT_EQ(State(r.Out, "section"), "prettify");
     EXPECT_EQ(State(r.Out, "prompt"), "-- more --");
-    EXPECT_EQ(State(r.Out, "country"), "0");
+    EXPECT_EQ(State(r.Out, "country"), "1");  // none set, and the C locale
     EXPECT_EQ(r.Err, "prettify: Cannot open x.pas\r\n\r\n");
 }
 
@@ -158,13 +158,21 @@ TEST_F(FrameTest, SearchOrder) {
             names.push_back(log.substr(at, log.find('\n', at) - at));
         return names;
     };
-    auto tried = [&](const std::string& directory) {
-        return "int21 ah=4e cx=0021 name=\"" + DosPath(scratch / directory) + "\\tools.ini\"";
+    auto tried = [&](const std::string& directory, const std::string& name) {
+        return "int21 ah=4e cx=0021 name=\"" + (directory.empty() ? "" : DosPath(scratch / directory) + "\\") +
+               name + "\"";
     };
-    // Ordinary files only, beside the program first, then along PATH.
-    EXPECT_EQ(searched(empty), (std::vector<std::string>{tried("bin"), tried("a"), tried("b")}));
+    // Ordinary files only, beside the program first, then along PATH, then
+    // the bare name; the country's own database (country 1, as neither
+    // COUNTRY nor the locale names one) before tools.ini.
+    EXPECT_EQ(searched(empty),
+              (std::vector<std::string>{tried("bin", "tools.001"), tried("a", "tools.001"), tried("b", "tools.001"),
+                                        tried("", "tools.001"), tried("bin", "tools.ini"), tried("a", "tools.ini"),
+                                        tried("b", "tools.ini"), tried("", "tools.ini")}));
     // Started from its own directory, the bare name stands for that one.
-    EXPECT_EQ(searched(bin), (std::vector<std::string>{tried("a"), tried("b")}));
+    EXPECT_EQ(searched(bin),
+              (std::vector<std::string>{tried("a", "tools.001"), tried("b", "tools.001"), tried("", "tools.001"),
+                                        tried("a", "tools.ini"), tried("b", "tools.ini"), tried("", "tools.ini")}));
 
     fs::create_directories(scratch / "b");
     support::WriteFile(scratch / "b/tools.ini", Database);

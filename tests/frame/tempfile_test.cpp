@@ -1,7 +1,7 @@
-// Temporary files: where they go (the given directory, TEMP, TMP, "."), the
-// eight-character name part with its base-32 digits, the file created empty,
-// names already taken (files and links alike) skipped and left alone, and the
-// empty name when no candidate can be created.
+// Temporary files: where they go (the given directory, TEMP, TMP, the host's
+// TMPDIR or /tmp), the eight-character name part with its base-32 digits, the
+// file created empty, names already taken (files and links alike) skipped and
+// left alone, and the empty name when no candidate can be created.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -33,6 +33,13 @@ std::string HostName(std::string name) {
     for (char& c : name)
         if (c == '\\') c = '/';
     return name;
+}
+
+// The DOS form of a host path of plain names: slashes are backslashes there.
+std::string DosForm(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
 }
 
 // The name part the generator makes for a prefix at a tick count.
@@ -147,7 +154,7 @@ TEST_F(TempNameTest, TheDirectoryStandsAsGiven) {
     ExpectEmptyFile(name.substr(2));
 }
 
-TEST_F(TempNameTest, TempThenTmpThenTheCurrentDirectory) {
+TEST_F(TempNameTest, TempThenTmpThenTheHostsOwn) {
     support::ScratchDir other;
     setenv("TMP", other.Path().c_str(), 1);
     setenv("TEMP", scratch_.Path().c_str(), 1);
@@ -164,15 +171,18 @@ TEST_F(TempNameTest, TempThenTmpThenTheCurrentDirectory) {
     ExpectGenerated(name, other.Path(), "T");
     ExpectEmptyFile(name);
 
+    // Without either, the host presents its own as TEMP: TMPDIR, else /tmp.
     unsetenv("TMP");
-    support::ScratchDir current;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(current.Path().c_str()), 0);
+    support::ScratchDir host;
+    setenv("TMPDIR", host.Path().c_str(), 1);
     name = Make("", "");
-    ExpectGenerated(name, ".", "");
-    ExpectEmptyFile(current / name.substr(2));
-    ASSERT_EQ(chdir(here), 0);
+    ExpectGenerated(name, "C:" + DosForm(host.Path()), "");
+    ExpectEmptyFile(host / name.substr(name.size() - 12));
+    unsetenv("TMPDIR");
+    name = Make("", "");
+    ExpectGenerated(name, "C:\\tmp", "");
+    ExpectEmptyFile("/tmp/" + name.substr(name.size() - 12));
+    std::remove(("/tmp/" + name.substr(name.size() - 12)).c_str());
 }
 
 TEST_F(TempNameTest, TakenNamesAreSkippedAndLeftAlone) {

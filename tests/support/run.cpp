@@ -20,6 +20,18 @@ extern char** environ;
 
 namespace support {
 
+namespace {
+
+// Set before any test runs, so that the tools a test starts, the tmux server
+// and the tests of the country data in the process itself all see it.
+[[maybe_unused]] const bool LocalePinned = [] {
+    unsetenv("LC_ALL");
+    unsetenv("LC_TIME");
+    return setenv("LANG", PinnedLocale, 1) == 0;
+}();
+
+}  // namespace
+
 std::string ToolPath(const std::string& name) {
     std::string tool = std::string(TOOLS_BIN_DIR) + "/" + name;
     if (access(tool.c_str(), F_OK) == 0) return tool;

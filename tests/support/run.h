@@ -15,6 +15,13 @@ struct RunResult {
     std::string Err;
 };
 
+// The locale of every test process (LANG, with LC_ALL and LC_TIME removed),
+// and so of every tool it runs unless the test sets its own: the tools take
+// the country from it when COUNTRY is not set, so no test depends on the
+// locale of the machine it runs on. C names no country: DOS's default,
+// country 1.
+constexpr const char* PinnedLocale = "C.UTF-8";
+
 struct RunOptions {
     std::vector<std::string> Env;  // NAME=VALUE added to (or replacing in) the environment
     std::vector<std::string> Unset;  // names removed from the environment

@@ -154,3 +154,33 @@ TEST(ProgramPath, IsTheExecutablesRealPathInDosForm) {
 }
 
 }  // namespace
+
+// With neither TEMP nor TMP set, as on most Linux machines, TEMP is the
+// host's directory for temporary files, in DOS form; TMP stays unset.
+TEST(TemporaryDirectory, TempStandsForTheHostsOwn) {
+    struct Saved {
+        const char* Name;
+        std::string Value;
+        bool Had;
+    } saved[] = {{"TEMP", "", false}, {"TMP", "", false}, {"TMPDIR", "", false}};
+    for (Saved& s : saved)
+        if (const char* v = getenv(s.Name)) s.Value = v, s.Had = true;
+    char value[256];
+    unsetenv("TEMP");
+    unsetenv("TMP");
+    setenv("TMPDIR", "/var/tmp/größe", 1);
+    psp::Environment("TEMP", value, sizeof value);
+    EXPECT_STREQ(value, "C:\\var\\tmp\\gr\x94\xE1" "e");
+    EXPECT_EQ(psp::Environment("TMP", value, sizeof value), 0);
+    unsetenv("TMPDIR");
+    psp::Environment("TEMP", value, sizeof value);
+    EXPECT_STREQ(value, "C:\\tmp");
+    setenv("TMP", "/x", 1);
+    EXPECT_EQ(psp::Environment("TEMP", value, sizeof value), 0);
+    setenv("TEMP", "/y", 1);
+    psp::Environment("TEMP", value, sizeof value);
+    EXPECT_STREQ(value, "/y");
+    for (Saved& s : saved)
+        if (s.Had) setenv(s.Name, s.Value.c_str(), 1);
+        else unsetenv(s.Name);
+}

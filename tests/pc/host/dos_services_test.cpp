@@ -89,12 +89,59 @@ TEST(Country, OtherCountriesHaveSensibleBlocks) {
     EXPECT_EQ(Word(info), 2);  // year-month-day
 }
 
-TEST(Country, FailsWithoutCountryOrForUnknownCodes) {
-    for (const char* code : {static_cast<const char*>(nullptr), "", "999", "abc", "49x", "1049"}) {
+TEST(Country, FailsForCodesItDoesNotKnow) {
+    for (const char* code : {"999", "abc", "49x", "1049"}) {
         EnvironmentVariable country("COUNTRY", code);
         uint8_t info[34];
         uint16_t number = 77;
-        EXPECT_NE(dos::GetCountryInfo(info, number), 0) << (code ? code : "(unset)");
+        EXPECT_NE(dos::GetCountryInfo(info, number), 0) << code;
+    }
+}
+
+// Without COUNTRY the locale that dates follow names the country: LC_ALL,
+// else LC_TIME, else LANG, each only when set and not empty; country 1 when
+// none names one the country data knows.
+TEST(Country, WithoutCountryTheLocaleChooses) {
+    struct Case {
+        const char* Country;
+        const char* All;
+        const char* Time;
+        const char* Lang;
+        uint16_t Code;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, 1},
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", 49},
+        {nullptr, nullptr, nullptr, "en_GB.UTF-8", 44},
+        {nullptr, nullptr, nullptr, "fr_FR.UTF-8", 33},
+        {nullptr, nullptr, nullptr, "en_US.UTF-8", 1},
+        {nullptr, nullptr, nullptr, "sv_SE.ISO-8859-1", 46},
+        {nullptr, nullptr, nullptr, "nb_NO", 47},
+        {nullptr, nullptr, nullptr, "de_DE@euro", 49},
+        {nullptr, nullptr, nullptr, "fr_CA.UTF-8", 2},
+        {nullptr, nullptr, nullptr, "en_CA.UTF-8", 1},
+        {nullptr, nullptr, nullptr, "es_MX.UTF-8", 3},
+        {nullptr, nullptr, nullptr, "ja_JP.UTF-8", 81},
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8", 1},  // a country the data lacks
+        {nullptr, nullptr, nullptr, "de_DEX", 1},
+        {nullptr, nullptr, nullptr, "C", 1},
+        {nullptr, nullptr, nullptr, "C.UTF-8", 1},
+        {nullptr, nullptr, nullptr, "POSIX", 1},
+        {nullptr, nullptr, "de_DE.UTF-8", "en_GB.UTF-8", 49},
+        {nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "en_GB.UTF-8", 33},
+        {nullptr, "", "", "de_DE.UTF-8", 49},
+        {nullptr, "C", nullptr, "de_DE.UTF-8", 1},
+        {"049", "fr_FR.UTF-8", nullptr, nullptr, 49},
+        {"", nullptr, nullptr, "fr_FR.UTF-8", 33},
+    };
+    for (const Case& c : cases) {
+        EnvironmentVariable country("COUNTRY", c.Country), all("LC_ALL", c.All), time("LC_TIME", c.Time),
+            lang("LANG", c.Lang);
+        uint8_t info[34];
+        uint16_t number = 77;
+        EXPECT_EQ(dos::GetCountryInfo(info, number), 0) << (c.Lang ? c.Lang : "");
+        EXPECT_EQ(number, c.Code) << (c.All ? c.All : "") << " " << (c.Time ? c.Time : "") << " "
+                                  << (c.Lang ? c.Lang : "");
     }
 }
 
