@@ -230,6 +230,10 @@ void EchoIntoCells(const std::string& line) {
 
 namespace dos {
 
+// The break's signal cuts the line's read short, and the read then takes
+// the break path itself.
+void EndLineInput() {}
+
 void BufferedInput(uint8_t* buffer) {
     BeginInputWait();
     std::string line;
