@@ -111,8 +111,18 @@ void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string
         line += " <IN.TXT";
     }
     if (!k.Console) line += " >OUT.TXT";
+    // Each variable is set for the run alone: its value before is kept
+    // aside and put back after it.
+    for (size_t i = 0; i < k.Environment.size(); ++i) {
+        session.Command("SET KEPT" + std::to_string(i) + "=%" + k.Environment[i].first + "%");
+        session.Command("SET " + k.Environment[i].first + "=" + k.Environment[i].second);
+    }
     session.Command(line);
     session.RecordExitCode("RC.TXT");
+    for (size_t i = 0; i < k.Environment.size(); ++i) {
+        session.Command("SET " + k.Environment[i].first + "=%KEPT" + std::to_string(i) + "%");
+        session.Command("SET KEPT" + std::to_string(i) + "=");
+    }
     session.Command("C:\\T\\PEAKS >PEAKS.TXT");
     session.Command("C:\\T\\SCREEN SCREEN.TXT");
     session.Command("C:");

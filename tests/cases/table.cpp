@@ -119,6 +119,11 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             std::string content;
             if (!Unescape(split == std::string::npos ? "" : raw.substr(split + 1), content)) return fail("bad escape");
             (keyword == "file" ? c.Files : c.FilesAfter).emplace_back(raw.substr(0, split), content);
+        } else if (keyword == "env") {
+            // env NAME=VALUE
+            size_t equals = value.find('=');
+            if (equals == 0 || equals == std::string::npos) return fail("env needs NAME=VALUE");
+            c.Environment.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (keyword == "distribution") {
             c.Distribution = true;
         } else if (keyword == "present" || keyword == "absent") {

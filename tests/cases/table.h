@@ -18,6 +18,7 @@ struct Case {
     std::vector<std::string> Args;    // its words, double quotes removed, as a shell passes them
     std::string Date;                 // YYYY-MM-DD, or empty for today
     int Country = 1;                  // the DOS country code: 1 or 49
+    std::vector<std::pair<std::string, std::string>> Environment;  // variables set for the run
     std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
     std::vector<std::string> ReadOnly;  // of those files, the ones marked read-only
     std::vector<std::string> Hidden;    // and hidden (DOS only: the host has no such mark)
