@@ -1,13 +1,14 @@
-// prettify's option table: help, the INCLUDE files, the case styles of the
-// two sections of the word list, comments left as they stand, and the runs
-// over many files: rewriting them in place, checking them, and the patterns
-// a directory's tree is searched with.
+// prettify's option table: help, the version, the INCLUDE files, the case
+// styles of the two sections of the word list, comments left as they
+// stand, and the runs over many files: rewriting them in place, checking
+// them, and the patterns a directory's tree is searched with.
 #pragma once
 
 #include "cmdline/options.h"
 
 constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("HELP", "", '?', 0),
+    VersionRow,
     OptionRow("INCLUDE", "", 'I', OptionRepeatable | OptionTakesValue),
     OptionRow("KEYWORDS", "U", 'K', OptionTakesValue),
     OptionRow("KEYWORDS", "L", 'K', OptionTakesValue),
@@ -20,7 +21,7 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("MATCH", "", 'M', OptionRepeatable | OptionTakesValue),
     OptionRow("COMMENTS", "KEEP", 'L', 0),
 };
-static_assert(sizeof PrettifyOptions == 12 * sizeof(OptionSpec), "a row is 32 bytes");
+static_assert(sizeof PrettifyOptions == 13 * sizeof(OptionSpec), "a row is 32 bytes");
 
 // The letters of the runs over many files.
 const char WriteLetter = 'W';

@@ -29,8 +29,10 @@ void PlaceFiles(const Case& c, const std::string& directory) {
 }
 
 void ExpectFilesLeft(const Case& c, const std::string& directory, bool dosNames) {
-    for (const auto& [name, content] : c.FilesAfter)
-        EXPECT_EQ(support::ReadFile(directory + "/" + HostRelative(name)), content) << name;
+    for (const auto& [name, content] : c.FilesAfter) {
+        std::string found = FoundBelow(directory, name);
+        EXPECT_EQ(found.empty() ? std::string("(no such file)") : support::ReadFile(found), content) << name;
+    }
     const fs::file_time_type lately = fs::file_time_type::clock::now() - std::chrono::hours(24);
     for (const std::string& name : c.Unchanged) {
         std::error_code error;
