@@ -102,6 +102,8 @@ void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string
     }
     session.Command("CLS");
     if (!k.Mode.empty()) session.Command("C:\\T\\VIDMODE " + k.Mode);
+    // The resident program fires once, at the next line input, which is the tool's.
+    if (k.BreakAtQuestion) session.Command("C:\\T\\BREAKIN");
     std::string line = (k.Distribution ? "BIN\\" : "C:\\") + cases::DosProgram(k.Tool);
     if (!k.CommandLine.empty()) line += " " + k.CommandLine;
     if (k.HasInput) {

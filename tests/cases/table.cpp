@@ -152,6 +152,8 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         } else if (keyword == "screen") {
             c.CheckScreen = true;
             c.Screen.push_back(value);
+        } else if (keyword == "break-at-question") {
+            c.BreakAtQuestion = true;
         } else if (keyword == "screen-bottom") {
             c.ScreenBottom.push_back(value);
         } else if (keyword == "machine") {
@@ -179,8 +181,9 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             error = path + ":" + std::to_string(c.Line) + ": a hidden file needs a host-skip";
             return false;
         }
-        if ((!c.Machine.empty() || !c.Mode.empty() || !c.ScreenBottom.empty()) && c.HostSkip.empty()) {
-            error = path + ":" + std::to_string(c.Line) + ": a machine, a mode or a screen's bottom needs a host-skip";
+        if ((!c.Machine.empty() || !c.Mode.empty() || !c.ScreenBottom.empty() || c.BreakAtQuestion) &&
+            c.HostSkip.empty()) {
+            error = path + ":" + std::to_string(c.Line) + ": a machine, a mode, a screen's bottom or a break at a question needs a host-skip";
             return false;
         }
     }

@@ -28,6 +28,7 @@ struct Case {
     std::string Input;
     bool Console = false;             // standard output on the screen rather than redirected
     std::vector<std::string> Keys;    // keys typed ahead: Enter, Escape, Space, C-c or one character
+    bool BreakAtQuestion = false;     // Ctrl-Break as the tool's first line input begins (DOSBox only)
     bool CheckOut = false;            // the redirected standard output, byte for byte
     std::string Out;
     bool CheckScreen = false;         // the screen's rows (messages go there on DOS)
