@@ -9,6 +9,7 @@
 
 #include "cmdline/filelist.h"
 #include "cmdline/wildcard.h"
+#include "frame/memory.h"
 #include "frame/text.h"
 #include "pc/dos.h"
 
@@ -99,14 +100,12 @@ bool MatchesTreePatterns(Text name) {
     return false;
 }
 
-// Searches the current directory with the mask; calls `take` for each
-// entry found.
-template <typename Take>
-void SearchHere(uint8_t mask, Take take) {
+// Searches the current directory with the mask; hands each entry found to
+// `take`.
+void SearchHere(uint8_t mask, void (*take)(const FoundFile& found)) {
     char pattern[DirectoryString::Capacity + sizeof "*.*"];
-    for (unsigned i = 0; i < Here.Length(); ++i) pattern[i] = Here.Chars()[i];
-    const char all[] = "*.*";
-    for (unsigned i = 0; i < sizeof all; ++i) pattern[Here.Length() + i] = all[i];
+    CopyBytes(pattern, Here.Chars(), Here.Length());
+    CopyBytes(pattern + Here.Length(), "*.*", sizeof "*.*");
     dos::SearchRecord record;
     FoundFile found;
     for (uint16_t error = dos::FindFirst(pattern, mask, record); error == dos::ErrorNone;
@@ -116,44 +115,93 @@ void SearchHere(uint8_t mask, Take take) {
     }
 }
 
+// Puts a file that matches and passes the filters into the sorted batch; a
+// full batch drops its last name.
+void TakeFile(const FoundFile& found) {
+    if (found.Attr & dos::AttrDirectory) return;
+    Text name = found.Name;
+    if (AnyFileYet && !NameBefore(LastFile, name)) return;
+    if (!(WholeTree ? MatchesTreePatterns(name) : Matches(name, Component(ComponentCount)))) return;
+    if (!PassesFilters(found)) return;
+    unsigned at = BatchCount;
+    while (at > 0 && NameBefore(name, Batch[at - 1])) --at;
+    if (at == WalkBatchSize) return;
+    unsigned last = BatchCount < WalkBatchSize ? BatchCount : WalkBatchSize - 1u;
+    for (unsigned i = last; i > at; --i) CopyString(Batch[i], Batch[i - 1]);
+    CopyString(Batch[at], name);
+    if (BatchCount < WalkBatchSize) ++BatchCount;
+}
+
 // The batch: the first WalkBatchSize files after the one handed out last, in
 // name order, that match and pass the filters.
 void FillBatch() {
     BatchCount = 0;
     BatchNext = 0;
-    SearchHere(AttributeMask, [](const FoundFile& found) {
-        if (found.Attr & dos::AttrDirectory) return;
-        Text name = found.Name;
-        if (AnyFileYet && !NameBefore(LastFile, name)) return;
-        if (!(WholeTree ? MatchesTreePatterns(name) : Matches(name, Component(ComponentCount)))) return;
-        if (!PassesFilters(found)) return;
-        // Insertion into the sorted batch; a full batch drops its last name.
-        unsigned at = BatchCount;
-        while (at > 0 && NameBefore(name, Batch[at - 1])) --at;
-        if (at == WalkBatchSize) return;
-        unsigned last = BatchCount < WalkBatchSize ? BatchCount : WalkBatchSize - 1u;
-        for (unsigned i = last; i > at; --i) Batch[i] = Batch[i - 1];
-        CopyString(Batch[at], name);
-        if (BatchCount < WalkBatchSize) ++BatchCount;
-    });
+    SearchHere(AttributeMask, TakeFile);
     BatchWasFull = BatchCount == WalkBatchSize;
 }
 
+// The subdirectory a search for the next one has found so far.
+EntryName NextFound;
+bool AnyFound;
+
+void TakeDirectory(const FoundFile& found) {
+    if (!(found.Attr & dos::AttrDirectory)) return;
+    Text name = found.Name;
+    if (WholeTree ? name[1] == '.' : !Matches(name, Component(Depth + 1))) return;
+    if (!LastDirectory.Empty() && !NameBefore(LastDirectory, name)) return;
+    if (AnyFound && !NameBefore(name, NextFound)) return;
+    CopyString(NextFound, name);
+    AnyFound = true;
+}
+
 // The first subdirectory after LastDirectory (all of them when it is empty)
-// that matches the level below; false when there is none.
-bool NextDirectory(EntryName& next) {
-    bool any = false;
-    Text pattern = WholeTree ? Text("*") : Component(Depth + 1);
-    SearchHere(static_cast<uint8_t>(AttributeMask | dos::AttrDirectory), [&](const FoundFile& found) {
-        if (!(found.Attr & dos::AttrDirectory)) return;
-        Text name = found.Name;
-        if (WholeTree ? name[1] == '.' : !Matches(name, pattern)) return;
-        if (!LastDirectory.Empty() && !NameBefore(LastDirectory, name)) return;
-        if (any && !NameBefore(name, next)) return;
-        CopyString(next, name);
-        any = true;
-    });
-    return any;
+// that matches the level below, into NextFound; false when there is none.
+bool FindNextDirectory() {
+    AnyFound = false;
+    SearchHere(static_cast<uint8_t>(AttributeMask | dos::AttrDirectory), TakeDirectory);
+    return AnyFound;
+}
+
+// The canonical name of the current directory, once it is asked for.
+char HereCanonical[dos::TrueNameRoom];
+bool HereKnown;
+
+// Whether the entry of the current directory lies where its name says: on
+// the host a symbolic link to somewhere else does not, and a tree is only
+// what lies below the directory named, so a link can neither lead a walk
+// out of it nor round in a loop. Where the names cannot be had (DOS has no
+// links) the entry is taken.
+bool LiesHere(Text name) {
+    LineString path;
+    Asciiz asciiz;
+    if (!HereKnown) {
+        CopyString(path, Here);
+        AppendChar(path, '.');
+        MakeAsciiz(path, asciiz);
+        if (dos::TrueName(asciiz.Chars, HereCanonical) != dos::ErrorNone) return true;
+        HereKnown = true;
+    }
+    CopyString(path, Here);
+    AppendString(path, name);
+    MakeAsciiz(path, asciiz);
+    char canonical[dos::TrueNameRoom];
+    if (dos::TrueName(asciiz.Chars, canonical) != dos::ErrorNone) return true;
+    unsigned length = 0;
+    while (HereCanonical[length] != 0) ++length;
+    unsigned end = 0;
+    while (canonical[end] != 0) ++end;
+    if (length == 0) return true;
+    if (end <= length || !SameFolded(Text(canonical, static_cast<uint8_t>(length)),
+                                     Text(HereCanonical, static_cast<uint8_t>(length))))
+        return false;
+    // The root's canonical name ends in its backslash already.
+    unsigned start = length;
+    if (HereCanonical[length - 1] != '\\') {
+        if (canonical[start] != '\\') return false;
+        ++start;
+    }
+    return SameFolded(Text(canonical + start, static_cast<uint8_t>(end - start)), name);
 }
 
 void EnterPhase(uint8_t phase) {
@@ -163,6 +211,7 @@ void EnterPhase(uint8_t phase) {
     BatchWasFull = true;
     AnyFileYet = false;
     LastDirectory.Clear();
+    HereKnown = false;
 }
 
 bool NamesDirectory(Text path) {
@@ -225,6 +274,7 @@ bool NextWalkFile(StringRef name) {
             if (BatchNext < BatchCount) {
                 CopyString(LastFile, Batch[BatchNext++]);
                 AnyFileYet = true;
+                if (WholeTree && !LiesHere(LastFile)) continue;
                 CopyString(name, Here);
                 AppendString(name, LastFile);
                 return true;
@@ -232,15 +282,15 @@ bool NextWalkFile(StringRef name) {
             EnterPhase(InDirectories);
             continue;
         }
-        EntryName next;
-        if (MayDescend() && NextDirectory(next)) {
+        if (MayDescend() && FindNextDirectory()) {
             // A path too long to hold is passed over, never cut.
             uint8_t length = Here.Length();
-            if (next.Length() + 1u > static_cast<unsigned>(Here.Capacity - length)) {
-                CopyString(LastDirectory, next);
+            if (NextFound.Length() + 1u > static_cast<unsigned>(Here.Capacity - length) ||
+                (WholeTree && !LiesHere(NextFound))) {
+                CopyString(LastDirectory, NextFound);
                 continue;
             }
-            AppendString(Here, next);
+            AppendString(Here, NextFound);
             AppendChar(Here, '\\');
             ++Depth;
             EnterPhase(AtFileLevel() ? InFiles : InDirectories);

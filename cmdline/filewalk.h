@@ -4,7 +4,9 @@
 // components say), or a directory whose whole tree is walked for the files
 // that match a list of patterns. The command line's exclusion patterns and
 // filters apply to every file. Files come one at a time, in name order within
-// each directory, a directory's files before its subdirectories.
+// each directory, a directory's files before its subdirectories. A tree is
+// only what lies below its directory: an entry that lies elsewhere by its
+// canonical name (on the host a symbolic link) is passed over.
 //
 // The walk holds no list of the tree: its place is the current directory's
 // path and the name it reached there, so its memory does not grow with the

@@ -262,6 +262,24 @@ TEST_F(PrettifyProject, ManyFilesAndDeepTrees) {
     EXPECT_LT(out.find("f1098.pas"), out.find("f1099.pas"));
 }
 
+// A tree is what lies below the directory named: a link to somewhere else,
+// a directory's or a file's, is passed over, so that no link planted in a
+// tree leads a run out of it or round in a loop. Named, a link is taken.
+TEST_F(PrettifyProject, ATreeIsWhatLiesBelowItsDirectory) {
+    fs::create_directory_symlink(work_ + "/lib", work_ + "/src/elsewhere");
+    fs::create_directory_symlink("..", work_ + "/src/inc/up");
+    fs::create_symlink(work_ + "/lib/b.pas", work_ + "/src/b.pas");
+    support::RunResult run = Prettify({"-C", "src"});
+    EXPECT_EQ(run.ExitCode, 5) << run.Err;
+    EXPECT_EQ(Named(run.Out), (std::set<std::string>{"src/a.pp", "src/inc/defs.inc", "src/inc/deep/er/x.pas"}));
+    run = Prettify({"-W", "src"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(support::ReadFile(work_ + "/lib/b.pas"), sources_["lib/b.pas"]);
+    EXPECT_TRUE(fs::is_symlink(work_ + "/src/b.pas"));
+    run = Prettify({"-C", "src/b.pas", "src/elsewhere/*.pas"});
+    EXPECT_EQ(Named(run.Out), (std::set<std::string>{"src/b.pas", "src/elsewhere/b.pas"}));
+}
+
 // Marks the bytes of the source that lie in comments, by Pascal's rules: a
 // string ends at its quote or the line end, comments do not nest, and after
 // a "!" nothing opens up to the line feed, though an open comment still
