@@ -8,6 +8,7 @@
 #include "pc/bios.h"
 #include "pc/ports.h"
 #include "pc/video.h"
+#include "screenrules.h"
 
 uint16_t ScreenColumns;
 uint16_t ScreenRows;
@@ -35,6 +36,23 @@ constexpr uint8_t GraphicsMisc = 6;
 // Light grey on black, the colours DOS starts with.
 constexpr uint8_t PlainAttribute = 0x07;
 
+// The BIOS's size of a text mode; in a graphics mode the standard text
+// screen. The window is the whole screen.
+void ReadScreenSize() {
+    ScreenColumns = 80;
+    ScreenRows = 25;
+    // Only a text mode's BIOS sizes describe cells.
+    if (!IsGraphicsMode()) {
+        ScreenColumns = bios::DataAreaByte(bios::DataScreenColumns);
+        ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
+    }
+    WindowLeft = 0;
+    WindowTop = 0;
+    WindowRight = static_cast<uint16_t>(ScreenColumns - 1);
+    WindowBottom = static_cast<uint16_t>(ScreenRows - 1);
+    WindowCells = static_cast<uint16_t>((WindowBottom - WindowTop + 1) * ScreenColumns);
+}
+
 }  // namespace
 
 void StartConsole() {
@@ -49,21 +67,8 @@ void StartConsole() {
 
 void DetectScreen() {
     WindowOrigin = 0;
-    ScreenColumns = 80;
-    ScreenRows = 25;
     VideoSegment = IsColorAdapter() ? ColorSegment : MonochromeSegment;
-    // Only a text mode's BIOS sizes describe cells; in a graphics mode the
-    // standard text screen is assumed.
-    if (!IsGraphicsMode()) {
-        ScreenColumns = bios::DataAreaByte(bios::DataScreenColumns);
-        ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
-    }
-
-    WindowLeft = 0;
-    WindowTop = 0;
-    WindowRight = static_cast<uint16_t>(ScreenColumns - 1);
-    WindowBottom = static_cast<uint16_t>(ScreenRows - 1);
-    WindowCells = static_cast<uint16_t>((WindowBottom - WindowTop + 1) * ScreenColumns);
+    ReadScreenSize();
 
     uint16_t column, row;
     GetBiosCursor(column, row);
@@ -78,6 +83,14 @@ void DetectScreen() {
             video::Load(VideoSegment, static_cast<uint16_t>(ScreenColumns * (row - 2))) >> 8);
     else
         TextAttribute = PlainAttribute;
+}
+
+void FollowScreenSize() {
+    if (!ScreenMayResize) return;
+    ReadScreenSize();
+    // The cursor stays within the screen; the caller puts it where it wants.
+    if (CursorColumn > WindowRight) CursorColumn = WindowRight;
+    if (CursorCell >= WindowCells) CursorCell = static_cast<uint16_t>(WindowCells - ScreenColumns + CursorColumn);
 }
 
 uint8_t ReadIndexedPort(uint16_t port, uint8_t index) {
