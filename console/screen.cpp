@@ -30,21 +30,23 @@ namespace {
 
 constexpr uint16_t ColorSegment = 0xB800;
 constexpr uint16_t MonochromeSegment = 0xB000;
-constexpr uint16_t MiscOutputRead = 0x3CC;
+constexpr uint8_t MonochromeMode = 7;
 constexpr uint16_t GraphicsIndex = 0x3CE;
 constexpr uint8_t GraphicsMisc = 6;
 // Light grey on black, the colours DOS starts with.
 constexpr uint8_t PlainAttribute = 0x07;
 
-// The BIOS's size of a text mode; in a graphics mode the standard text
-// screen. The window is the whole screen.
+// The BIOS's size of a text mode, the standard text screen in a graphics
+// mode; the window is the whole screen. Only a text mode's BIOS sizes
+// describe cells, and only an EGA or VGA BIOS keeps the row count; the older
+// adapters have 25 rows.
 void ReadScreenSize() {
     ScreenColumns = 80;
     ScreenRows = 25;
-    // Only a text mode's BIOS sizes describe cells.
     if (!IsGraphicsMode()) {
         ScreenColumns = bios::DataAreaByte(bios::DataScreenColumns);
-        ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
+        if (bios::HasEgaBios())
+            ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
     }
     WindowLeft = 0;
     WindowTop = 0;
@@ -56,7 +58,6 @@ void ReadScreenSize() {
 }  // namespace
 
 void StartConsole() {
-    VideoPage = 0;
     TabWidth = 8;
     DetectScreen();
     AssignScreen(StandardOutput);
@@ -65,9 +66,18 @@ void StartConsole() {
     ResetText(StandardInput);
 }
 
+// The screen as the video BIOS keeps it in its data area. The adapter's
+// registers cannot say: a monochrome, Hercules or CGA card has no readable
+// ones (the reads give all ones), and an EGA's are write-only; only a VGA's
+// tell a graphics mode.
 void DetectScreen() {
     WindowOrigin = 0;
-    VideoSegment = IsColorAdapter() ? ColorSegment : MonochromeSegment;
+    // The page on show: its cells start where the BIOS says, and the BIOS's
+    // cursor calls name it.
+    VideoPage = bios::DataAreaByte(bios::DataActivePage);
+    uint16_t pageOffset = static_cast<uint16_t>(bios::DataAreaByte(bios::DataPageOffset) |
+                                                bios::DataAreaByte(bios::DataPageOffset + 1) << 8);
+    VideoSegment = static_cast<uint16_t>((IsColorAdapter() ? ColorSegment : MonochromeSegment) + pageOffset / 16);
     ReadScreenSize();
 
     uint16_t column, row;
@@ -98,11 +108,18 @@ uint8_t ReadIndexedPort(uint16_t port, uint8_t index) {
     return ports::In(static_cast<uint16_t>(port + 1));
 }
 
-// Set when the adapter decodes the colour I/O addresses; adapters without
-// the register read all ones and count as colour.
-bool IsColorAdapter() { return (ports::In(MiscOutputRead) & 1) != 0; }
+// Every mode but 7, the monochrome text mode, has its cells in colour memory.
+bool IsColorAdapter() { return bios::DataAreaByte(bios::DataVideoMode) != MonochromeMode; }
 
-bool IsGraphicsMode() { return (ReadIndexedPort(GraphicsIndex, GraphicsMisc) & 1) != 0; }
+// A VGA says so in its Graphics Controller's Miscellaneous register, which
+// also knows the text modes of its own above mode 7; on an EGA the register
+// cannot be read, and the EGA and older adapters have only the BIOS's
+// standard modes, 0 to 3 and 7 in text.
+bool IsGraphicsMode() {
+    if (bios::HasVgaBios()) return (ReadIndexedPort(GraphicsIndex, GraphicsMisc) & 1) != 0;
+    uint8_t mode = bios::DataAreaByte(bios::DataVideoMode);
+    return mode > 3 && mode != MonochromeMode;
+}
 
 void SetBiosCursor(uint16_t column, uint16_t row) {
     bios::SetCursor(VideoPage, static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1));

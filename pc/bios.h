@@ -10,6 +10,11 @@ namespace bios {
 void GetCursor(uint8_t page, uint8_t& column, uint8_t& row);
 // INT 10h 02h.
 void SetCursor(uint8_t page, uint8_t column, uint8_t row);
+// INT 10h 12h with BL = 10h: an EGA or VGA BIOS answers with its
+// configuration (BL changed); the older ones leave BL as it was.
+bool HasEgaBios();
+// INT 10h AX = 1A00h: a VGA BIOS answers its display combination call (AL = 1Ah).
+bool HasVgaBios();
 
 // INT 15h 86h: waits CX:DX microseconds; returns at once where the BIOS lacks it.
 void Wait(uint32_t microseconds);
@@ -26,7 +31,15 @@ void SetTypematic(uint8_t delay, uint8_t rate);
 uint8_t DataAreaByte(uint16_t offset);
 uint32_t TickCount();
 
-// Offsets of the data-area bytes the console reads.
-enum : uint16_t { DataScreenColumns = 0x4A, DataScreenRowsLess1 = 0x84 };
+// Offsets of the data-area bytes the console reads: the video mode, the
+// columns, the offset of the page on show in video memory (a word), the
+// page's number, and the rows less one (kept by EGA and VGA BIOSes).
+enum : uint16_t {
+    DataVideoMode = 0x49,
+    DataScreenColumns = 0x4A,
+    DataPageOffset = 0x4E,
+    DataActivePage = 0x62,
+    DataScreenRowsLess1 = 0x84,
+};
 
 }  // namespace bios

@@ -2,9 +2,12 @@
 // writing through a temporary file in the output's directory, and putting
 // that file in the output's place so that no failure loses either file.
 //
-// The pass is prettify's hot loop, so the output is gathered in a block of
-// our own and handed to OutputFile a block at a time, and a word's hash is
-// summed while it is collected: a lookup is then one division per probe.
+// The pass is prettify's hot loop. It reads the source as Pascal does, so
+// that string literals are known for what they are: a comment opens no
+// string, and a string ends at its closing quote or at the line end. Each
+// block of input is scanned where it lies and the known words are
+// overwritten in place: the output has the input's length, so the block is
+// then handed to OutputFile as it is.
 #include "prettify/rewrite.h"
 
 #include "cmdline/filelist.h"
@@ -27,37 +30,118 @@ enum : uint16_t {
     MessageWriteError = 19,
 };
 
+constexpr char CarriageReturn = 0x0D;
 constexpr char LineFeed = 0x0A;
 
 // --- The state of one pass ---
 
-// Where the pass stands: outside strings, in a string opened by ' or by ",
-// or after an exclamation mark outside strings, where the rest of the line
-// passes as it is. The last three end at one character each.
-enum : uint8_t { Outside = 0, InApostrophes = 1, InQuotes = 2, ToLineEnd = 3 };
-const char ModeEnd[4] = {0, '\'', '"', LineFeed};
-uint8_t Mode;
+// Where the pass stands. In code and in comments words are re-cased; in a
+// string and in the rest of a line after an exclamation mark everything is
+// copied as it is. Comments do not nest, and inside one no other bracket
+// and no quote means anything. The ...Star and After... modes remember a
+// character that may be the first of a two-character bracket.
+enum : uint8_t {
+    Code,              // outside strings and comments
+    CodeAfterParen,    // just after "(" in code: a "*" opens a comment
+    CodeAfterSlash,    // just after "/" in code: a "/" opens a line comment
+    BraceComment,      // in { }
+    ParenComment,      // in (* *)
+    ParenCommentStar,  // just after a "*" in (* *): a ")" closes it
+    LineComment,       // after //, up to the line end
+    InApostrophes,     // a string opened by ', up to its closer or the line end
+    InQuotes,          // the same for "
+    // After an exclamation mark, to the next line feed: nothing opens there,
+    // but a comment that is open still ends at its own closer.
+    PassCode,
+    PassBraceComment,
+    PassParenComment,
+    PassParenCommentStar,
+    ModeCount
+};
 
-// The word being collected: its country upper case (the lookup key), as
-// written, and the key's weighted character sum, so that a lookup need not
-// pass over the key again.
-String<255> PendingKey;
-String<255> PendingText;
-uint32_t PendingSum;
-// A run of word characters too long to collect: it is written as it comes
-// until it ends. No listed word is that long.
-bool LongRun;
+// Whether words are re-cased in a mode: the one place that decides it, read
+// when the scan's tables are filled.
+bool Recases(uint8_t mode) { return mode <= LineComment; }
+
+// The mode after character c (not a word character) in `mode`.
+uint8_t ModeAfter(uint8_t mode, char c) {
+    switch (mode) {
+    case Code:
+    case CodeAfterParen:
+    case CodeAfterSlash:
+        if (mode == CodeAfterParen && c == '*') return ParenComment;
+        if (mode == CodeAfterSlash && c == '/') return LineComment;
+        switch (c) {
+        case '\'': return InApostrophes;
+        case '"': return InQuotes;
+        case '{': return BraceComment;
+        case '(': return CodeAfterParen;
+        case '/': return CodeAfterSlash;
+        case '!': return PassCode;
+        default: return Code;
+        }
+    case BraceComment:
+        return c == '}' ? Code : c == '!' ? PassBraceComment : BraceComment;
+    case ParenComment:
+    case ParenCommentStar:
+        if (mode == ParenCommentStar && c == ')') return Code;
+        return c == '*' ? ParenCommentStar : c == '!' ? PassParenComment : ParenComment;
+    case LineComment:
+        return c == CarriageReturn || c == LineFeed ? Code : c == '!' ? PassCode : LineComment;
+    case InApostrophes:
+    case InQuotes:
+        if (c == CarriageReturn || c == LineFeed) return Code;
+        return c == (mode == InQuotes ? '"' : '\'') ? static_cast<uint8_t>(Code) : mode;
+    case PassCode:
+        return c == LineFeed ? Code : PassCode;
+    case PassBraceComment:
+        return c == LineFeed ? BraceComment : c == '}' ? PassCode : PassBraceComment;
+    default:  // PassParenComment, PassParenCommentStar
+        if (c == LineFeed) return ParenComment;
+        if (mode == PassParenCommentStar && c == ')') return PassCode;
+        return c == '*' ? PassParenCommentStar : PassParenComment;
+    }
+}
+
+// Per mode and character code, what the scan does with the character: 0
+// passes it over; StartsWord | m begins a word in mode m; Turns | m changes
+// to mode m. The byte 0 always turns, since it also marks the end of a run.
+enum : uint8_t { StartsWord = 0x80, Turns = 0x40, ModeBits = 0x3F };
+uint8_t Steps[ModeCount][256];
 
 // Per character code: its country upper case when that makes it a word
 // character (A-Z, the underscore, Ä, Ö, Ü, ß), else 0.
 uint8_t WordKey[256];
-// The hash weight of each position of a key, and the sum of the weights of a
-// key of each length (as KeyHash sums them).
-uint32_t PositionWeight[255];
-// Per character code: the mode a character outside strings opens (', " and
-// !), else Outside.
-uint8_t ModeAfter[256];
-uint32_t LengthWeights[256];
+// The hash weight of each position of a word that may be listed, and the
+// sum of the weights of a word of each length (as KeyHash sums them).
+constexpr unsigned KeyMask = 31;
+static_assert(KeyMask + 1 > WordCapacity && (KeyMask & (KeyMask + 1)) == 0);
+uint32_t PositionWeight[KeyMask + 1];
+uint32_t LengthWeights[WordCapacity + 1];
+
+// A bit per value of a word's Sifted sum: set for every listed word, so that
+// most words that are not listed need no lookup. A lookup of such a word
+// goes on from slot to slot to an empty one, several unforeseeable steps.
+constexpr unsigned SieveBits = 8192;
+uint8_t Sieve[SieveBits / 8];
+
+inline uint16_t Sifted(uint32_t sum, uint8_t length) {
+    return static_cast<uint16_t>(((sum + length) * 0x9E3779B1u) >> (32 - 13));
+}
+static_assert(SieveBits == 1u << 13);
+
+// Fills the sieve from the word table (after the lists are loaded).
+void FillSieve() {
+    FillBytes(Sieve, 0, sizeof Sieve);
+    for (uint16_t slot = 0; slot < Words.Capacity; ++slot) {
+        void* item;
+        Words.Get(slot, &item);
+        if (item == nullptr) continue;
+        Text key = Words.KeyOf(item);
+        uint16_t bit = Sifted(HashOf(key).Sum, key.Length);
+        Sieve[bit >> 3] = static_cast<uint8_t>(Sieve[bit >> 3] | 1u << (bit & 7));
+    }
+}
 
 void FillTables() {
     for (unsigned c = 0; c < 256; ++c) {
@@ -66,29 +150,50 @@ void FillTables() {
                     upper == 0x9A || upper == 0xE1;
         WordKey[c] = word ? upper : 0;
     }
-    ModeAfter['\''] = InApostrophes;
-    ModeAfter['"'] = InQuotes;
-    ModeAfter['!'] = ToLineEnd;
+    for (uint8_t mode = 0; mode < ModeCount; ++mode) {
+        for (unsigned c = 0; c < 256; ++c) {
+            uint8_t step;
+            if (WordKey[c] != 0 && Recases(mode)) {
+                // A word leaves a bracket's first character behind.
+                uint8_t in = mode;
+                if (mode == CodeAfterParen || mode == CodeAfterSlash) in = Code;
+                if (mode == ParenCommentStar) in = ParenComment;
+                step = StartsWord | in;
+            } else {
+                // A word character where nothing is re-cased is plain text.
+                char as = WordKey[c] != 0 ? 'a' : static_cast<char>(c);
+                uint8_t next = ModeAfter(mode, as);
+                step = next == mode && c != 0 ? 0 : Turns | next;
+            }
+            Steps[mode][c] = step;
+        }
+    }
     KeyHash hash;
     hash.Start();
     LengthWeights[0] = 0;
-    for (unsigned i = 0; i < 255; ++i) {
+    for (unsigned i = 0; i <= KeyMask; ++i) {
         PositionWeight[i] = hash.NextWeight;
         hash.Add(0);
-        LengthWeights[i + 1] = hash.Weights;
+        if (i < WordCapacity) LengthWeights[i + 1] = hash.Weights;
     }
 }
 
+// The characters being scanned: a block of input, preceded by the start of
+// a word that the last block ended in (it is scanned again with the rest of
+// the word) and followed by the byte 0 that ends the scan.
+constexpr uint16_t CarryCapacity = WordCapacity;
+char Work[CarryCapacity + InputBlockSize + 1];
+char* const WorkStart = Work + CarryCapacity;
+uint8_t Carried;  // characters of a word kept before WorkStart
+uint8_t PassMode;
+// The last block ended in a run of word characters too long to be listed:
+// its rest is passed over in the next.
+bool LongRun;
+
 // --- Output ---
 
-constexpr uint16_t BlockSize = 4096;
-// The block is handed on once it holds BlockSize characters; a word of up to
-// 255 characters may be added beyond that first.
-char OutputBlock[BlockSize + 256];
-char* const OutputLimit = OutputBlock + BlockSize;
-uint16_t BlockUsed;
 // What OutputFile buffers before DOS writes it: one block.
-char StreamBuffer[BlockSize];
+char StreamBuffer[InputBlockSize];
 String<PathCapacity(79)> OutputName;
 
 // The named output while it is written: a new file that takes the output's
@@ -102,123 +207,110 @@ Replacement NamedOutput;
     ExitProgram(4);
 }
 
-void FlushBlock() {
-    if (BlockUsed == 0) return;
-    WriteBytes(OutputFile, OutputBlock, BlockUsed);
-    BlockUsed = 0;
+void Write(const char* from, const char* to) {
+    if (from == to) return;
+    WriteBytes(OutputFile, from, static_cast<uint16_t>(to - from));
     if (TakeTextError(OutputFile) != 0) WriteFailed();
 }
 
-// Hands the block on once it is full; the caller's position starts over.
-inline char* Written(char* out) {
-    if (out < OutputLimit) return out;
-    BlockUsed = static_cast<uint16_t>(out - OutputBlock);
-    FlushBlock();
-    return OutputBlock;
-}
-
-inline char* Put(char* out, const char* chars, uint8_t count) {
-    for (uint8_t i = 0; i < count; ++i) out[i] = chars[i];
-    return out + count;
+void Flush() {
+    FlushText(OutputFile);
+    if (TakeTextError(OutputFile) != 0) WriteFailed();
 }
 
 // --- The rules ---
 
-// Writes the pending word of `length` characters, in its listed spelling
-// when the lists know it, at `out`.
-char* CompleteWord(char* out, uint8_t length, uint32_t sum) {
-    const char* text = PendingText.Chars();
-    if (length <= WordCapacity) {
-        KeyHash hash;
-        hash.Sum = sum;
-        hash.Weights = LengthWeights[length];
-        const WordEntry* entry =
-            static_cast<const WordEntry*>(Words.Lookup(Text(PendingKey.Chars(), length), hash));
-        if (entry != nullptr) text = entry->Spelling().Chars;
-    }
-    return Written(Put(out, text, length));
+// Writes the word of `length` characters at `word` over in its listed
+// spelling, when the lists know it; `key` holds its upper case and `sum`
+// its weighted character sum.
+inline void Respell(char* word, const char* key, uint8_t length, uint32_t sum) {
+    uint16_t bit = Sifted(sum, length);
+    if ((Sieve[bit >> 3] & 1u << (bit & 7)) == 0) return;
+    KeyHash hash;
+    hash.Sum = sum;
+    hash.Weights = LengthWeights[length];
+    const WordEntry* entry = static_cast<const WordEntry*>(Words.Lookup(Text(key, length), hash));
+    if (entry != nullptr) CopyBytes(word, entry->Spelling().Chars, length);
 }
 
-// The pass over a run of characters. The state lives in locals while the run
-// is read, so that writing a character never makes the compiler reload it.
-void PassRun(const char* next, const char* end) {
-    uint8_t mode = Mode;
-    uint8_t length = PendingKey.Length();
-    uint32_t sum = PendingSum;
-    bool longRun = LongRun;
-    char* out = OutputBlock + BlockUsed;
-    char* key = PendingKey.Chars();
-    char* text = PendingText.Chars();
-    while (next < end) {
-        if (mode != Outside) {
-            // In a string or after an exclamation mark everything is copied
-            // as it is, up to the one character that ends the stretch.
-            const char stop = ModeEnd[mode];
-            const char* last = end - next > OutputLimit - out ? next + (OutputLimit - out) : end;
-            // Four characters at a time while none of them is the stop: a
-            // zero byte of word ^ pattern shows one that is.
-            const uint32_t ones = 0x01010101u;
-            const uint32_t pattern = ones * static_cast<uint8_t>(stop);
-            while (last - next >= 4) {
-                uint32_t word;
-                __builtin_memcpy(&word, next, 4);
-                uint32_t x = word ^ pattern;
-                if ((x - ones) & ~x & 0x80808080u) break;
-                __builtin_memcpy(out, &word, 4);
-                next += 4;
-                out += 4;
-            }
-            while (next < last) {
-                char c = *next++;
-                *out++ = c;
-                if (c == stop) {
-                    mode = Outside;
-                    break;
-                }
-            }
-            out = Written(out);
-            continue;
-        }
-        // Outside strings a word character is collected, its upper case
-        // into the key; a run too long for a word goes out as it is.
-        char c = *next++;
-        uint8_t upper = WordKey[static_cast<uint8_t>(c)];
-        if (upper != 0) {
-            if (!longRun) {
-                if (length < PendingKey.Capacity) {
-                    key[length] = static_cast<char>(upper);
-                    text[length] = c;
-                    sum += PositionWeight[length] * upper;
-                    ++length;
-                    continue;
-                }
-                out = Written(Put(out, text, length));
-                length = 0;
-                sum = 0;
-                longRun = true;
-            }
-            *out++ = c;
-            out = Written(out);
-            continue;
-        }
-        // Any other character completes the pending word and is written; a
-        // quote or an exclamation mark changes the mode.
-        longRun = false;
-        if (length != 0) {
-            out = CompleteWord(out, length, sum);
-            length = 0;
-            sum = 0;
-        }
-        *out++ = c;
-        mode = ModeAfter[static_cast<uint8_t>(c)];
-        out = Written(out);
+// The same for a word whose key and sum are not yet known.
+void CompleteWord(char* word, uint16_t length) {
+    if (length == 0 || length > WordCapacity) return;
+    char key[WordCapacity];
+    uint32_t sum = 0;
+    for (uint8_t i = 0; i < length; ++i) {
+        uint8_t upper = WordKey[static_cast<uint8_t>(word[i])];
+        key[i] = static_cast<char>(upper);
+        sum += PositionWeight[i] * upper;
     }
-    Mode = mode;
-    PendingKey.SetLength(length);
-    PendingText.SetLength(length);
-    PendingSum = sum;
-    LongRun = longRun;
-    BlockUsed = static_cast<uint16_t>(out - OutputBlock);
+    Respell(word, key, static_cast<uint8_t>(length), sum);
+}
+
+// Scans the characters from `next` to the 0 at `end`, re-casing words in
+// place. Returns where a word begins that may go on past `end`, or `end`.
+char* Scan(char* next, char* const end) {
+    uint8_t mode = PassMode;
+    const uint8_t* steps = Steps[mode];
+    for (;;) {
+        uint8_t step;
+        while ((step = steps[static_cast<uint8_t>(*next)]) == 0) ++next;
+        if (step & StartsWord) {
+            mode = step & ModeBits;
+            steps = Steps[mode];
+            // The key and its sum are gathered as the word is read; past
+            // the longest listed word they only wrap round in their tables,
+            // since such a word is never looked up.
+            char* word = next;
+            char key[KeyMask + 1];
+            uint32_t sum = 0;
+            unsigned length = 0;
+            uint8_t upper = WordKey[static_cast<uint8_t>(*next)];
+            do {
+                key[length & KeyMask] = static_cast<char>(upper);
+                sum += PositionWeight[length & KeyMask] * upper;
+                ++length;
+                upper = WordKey[static_cast<uint8_t>(*++next)];
+            } while (upper != 0);
+            if (next == end) {
+                PassMode = mode;
+                return word;
+            }
+            if (length <= WordCapacity) Respell(word, key, static_cast<uint8_t>(length), sum);
+            continue;
+        }
+        if (next == end) break;
+        mode = step & ModeBits;
+        steps = Steps[mode];
+        ++next;
+    }
+    PassMode = mode;
+    return end;
+}
+
+// The pass over the next characters of the input: `first`, then `count`
+// more at `rest` (at most a block in all).
+void PassBlock(char first, const char* rest, uint16_t count) {
+    WorkStart[0] = first;
+    __builtin_memcpy(WorkStart + 1, rest, count);
+    char* const end = WorkStart + 1 + count;
+    *end = 0;
+    char* next = WorkStart - Carried;
+    if (LongRun) {
+        // The long run's rest: word characters still pass over.
+        while (WordKey[static_cast<uint8_t>(*next)] != 0) ++next;
+        LongRun = next == end;
+    }
+    char* pending = Scan(next, end);
+    uint16_t left = static_cast<uint16_t>(end - pending);
+    if (left > CarryCapacity) {
+        LongRun = true;
+        pending = end;
+        left = 0;
+    }
+    Write(WorkStart - Carried, pending);
+    // The start of a word goes on before the next block.
+    CopyBytes(WorkStart - left, pending, left);
+    Carried = static_cast<uint8_t>(left);
 }
 
 // --- Files ---
@@ -238,29 +330,24 @@ void FullDirectory(Text directory, StringRef full) {
     CopyString(full, Text(canonical, length));
 }
 
-// The pass over one input: StartPass, PassRun or PassCharacter for the
-// characters in order, then EndPass. Everything goes to OutputFile; a write
-// error ends the program (message 19 naming `outputName`).
+// The pass over one input: StartPass, PassBlock for the characters in
+// order, then EndPass. Everything goes to OutputFile; a write error ends the
+// program (message 19 naming `outputName`).
 void StartPass(Text outputName) {
     FillTables();
-    Mode = Outside;
-    PendingKey.Clear();
-    PendingText.Clear();
-    PendingSum = 0;
+    FillSieve();
+    PassMode = Code;
+    Carried = 0;
     LongRun = false;
-    BlockUsed = 0;
     CopyString(OutputName, outputName);
 }
 
-void PassCharacter(char c) { PassRun(&c, &c + 1); }
-
 void EndPass() {
-    char* out = OutputBlock + BlockUsed;
-    if (!PendingKey.Empty()) out = CompleteWord(out, PendingKey.Length(), PendingSum);
-    BlockUsed = static_cast<uint16_t>(out - OutputBlock);
-    PendingKey.Clear();
-    PendingText.Clear();
-    FlushBlock();
+    char* word = WorkStart - Carried;
+    CompleteWord(word, Carried);
+    Write(word, WorkStart);
+    Carried = 0;
+    Flush();
 }
 
 }  // namespace
@@ -316,21 +403,17 @@ void RewriteFile(const ArgumentNode* argument) {
     if (FromKeyboard) {
         // Each typed line's result goes out as soon as the line ends.
         while (ReadChar(c)) {
-            PassCharacter(c);
-            if (c != LineFeed) continue;
-            FlushBlock();
-            FlushText(OutputFile);
-            if (TakeTextError(OutputFile) != 0) WriteFailed();
+            PassBlock(c, nullptr, 0);
+            if (c == LineFeed) Flush();
         }
     } else {
-        // ReadChar brings in each block; the rest of the block is passed as
-        // one run.
+        // ReadChar brings in each block; the rest of the block goes with
+        // its first character.
         while (ReadChar(c)) {
-            PassCharacter(c);
             const char* rest = InputBlock.Bytes + InputBlock.Next;
-            const char* end = InputBlock.Bytes + InputBlock.End;
+            uint16_t count = static_cast<uint16_t>(InputBlock.End - InputBlock.Next);
             InputBlock.Next = InputBlock.End;
-            PassRun(rest, end);
+            PassBlock(c, rest, count);
         }
     }
     EndPass();

@@ -4,8 +4,9 @@
 # their floppy images).
 set -eu
 need=""
-# clang and its runtimes build the checking build and the fuzz targets.
-for p in g++ cmake make libgtest-dev tmux libc-bin bsdutils dosbox mtools clang libclang-rt-dev; do
+# python3 runs prettify's string checker; clang and its runtimes build the
+# checking build and the fuzz targets.
+for p in g++ cmake make python3 libgtest-dev tmux libc-bin bsdutils dosbox mtools clang libclang-rt-dev; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

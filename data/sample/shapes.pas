@@ -1,6 +1,7 @@
 { shapes: draws a few boxes and reports their areas.
-  The words in this comment are rewritten too, but don''t worry: an
-  apostrophe in a comment opens a string, so keep them paired. }
+  The words in this comment are rewritten too, but don't worry: an
+  apostrophe in a comment opens no string, and the strings below stay
+  exactly as they are written. }
 program Shapes;
 
 uses crt, geometry;

@@ -25,6 +25,18 @@ void SetCursor(uint8_t page, uint8_t column, uint8_t row) {
     Interrupt<0x10>(r);
 }
 
+bool HasEgaBios() {
+    Registers r = {0x1200, 0x0010, 0, 0, 0, 0};
+    Interrupt<0x10>(r);
+    return (r.bx & 0xFF) != 0x10;
+}
+
+bool HasVgaBios() {
+    Registers r = {0x1A00, 0, 0, 0, 0, 0};
+    Interrupt<0x10>(r);
+    return (r.ax & 0xFF) == 0x1A;
+}
+
 void Wait(uint32_t microseconds) {
     Registers r = {0x8600, 0, static_cast<uint16_t>(microseconds >> 16), static_cast<uint16_t>(microseconds), 0, 0};
     Interrupt<0x15>(r);

@@ -39,6 +39,17 @@ void SetCursor(uint8_t page, uint8_t column, uint8_t row) {
     display::SetCursor(column, row);
 }
 
+// The terminal stands in for a VGA, whose BIOS keeps the row count.
+bool HasEgaBios() {
+    Trace("int10 ah=12 bl=10");
+    return true;
+}
+
+bool HasVgaBios() {
+    Trace("int10 ax=1a00");
+    return true;
+}
+
 void Wait(uint32_t microseconds) {
     Trace("int15 ah=86 cx=%04x dx=%04x", microseconds >> 16, microseconds & 0xFFFF);
     // Whatever the screen holds is on show while the time passes.
@@ -91,6 +102,7 @@ void SetTypematic(uint8_t delay, uint8_t rate) {
 
 uint8_t DataAreaByte(uint16_t offset) {
     switch (offset) {
+    case DataVideoMode: return 3;  // colour text, 80 columns
     // The console reads the columns first: the size is the terminal's now.
     case DataScreenColumns:
         display::FollowTerminalSize();

@@ -57,7 +57,7 @@ bool Session::Run(int seconds, std::string& log) {
     autoexec += "c:\ncall RUN.BAT\nexit\n";
     support::WriteFile(root_ + "/dosbox.conf",
                        "[sdl]\nfullscreen=false\noutput=surface\n"
-                       "[dosbox]\nmemsize=4\n"
+                       "[dosbox]\nmemsize=4\n" + (machine_.empty() ? "" : "machine=" + machine_ + "\n") +
                        "[cpu]\ncycles=max\n"
                        "[mixer]\nnosound=true\n"
                        "[midi]\nmpu401=none\nmididevice=none\n"

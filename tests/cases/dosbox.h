@@ -22,6 +22,9 @@ public:
 
     // The host directory that DOS sees as C:\.
     const std::string& Drive() const { return drive_; }
+    // The machine DOSBox emulates (its machine= setting: hercules, cga,
+    // ega, vgaonly...); empty for DOSBox's own.
+    void SetMachine(const std::string& machine) { machine_ = machine; }
     // A FAT floppy image that DOS sees as A:.
     void MountFloppy(const std::string& image) { floppy_ = image; }
     // A line of the batch file the session runs (echo is off).
@@ -39,6 +42,7 @@ private:
     std::string drive_;
     std::string batch_;
     std::string floppy_;
+    std::string machine_;
 };
 
 }  // namespace dosbox

@@ -1,10 +1,11 @@
 // The table of end-to-end cases in DOSBox: every case in a directory of its
 // own on drive C: (on a floppy image in A: when it has read-only files), the
 // DOS programs and their databases in C:\, the helpers in C:\T; all cases in
-// one DOSBox session, those of country 49 last. Each case sets the date,
-// stuffs its keys, clears the screen, runs the tool with its redirections,
-// records the exit code and then saves the screen's text. The session's own
-// exit code chain is tested first.
+// one DOSBox session for each machine the cases name, those of country 49
+// last. Each case sets the date, stuffs its keys, clears the screen, sets
+// its video mode, runs the tool with its redirections, records the exit code
+// and the program's peak stack and heap, and then saves the screen's text.
+// The session's own exit code chain is tested first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +101,7 @@ void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string
         session.Command(stuff);
     }
     session.Command("CLS");
+    if (!k.Mode.empty()) session.Command("C:\\T\\VIDMODE " + k.Mode);
     std::string line = (k.Distribution ? "BIN\\" : "C:\\") + cases::DosProgram(k.Tool);
     if (!k.CommandLine.empty()) line += " " + k.CommandLine;
     if (k.HasInput) {
@@ -126,19 +128,24 @@ void CheckCase(const cases::Case& k, const std::string& dir) {
         std::string shown;
         EXPECT_TRUE(cases::ScreenMatches(k.Screen, Rows(support::ReadFile(dir + "/SCREEN.TXT")), shown)) << shown;
     }
+    if (!k.ScreenBottom.empty()) {
+        std::string shown;
+        EXPECT_TRUE(cases::ScreenBottomMatches(k.ScreenBottom, Rows(support::ReadFile(dir + "/SCREEN.TXT")), shown))
+            << shown;
+    }
     cases::ExpectFilesLeft(k, dir, true);
 }
 
 // Each program's peak stack and heap over the cases, as the programs left
-// them for the PEAKS helper, into the DOS directory's peaks.txt, which the
-// build's size report shows beside each program's sizes. A measurement, not
-// a test: the stack's guard is what catches an overflow.
-void ReportPeaks(const std::vector<cases::Case>& table, const std::vector<size_t>& run, const std::string& drive) {
-    struct Peak {
-        unsigned Stack = 0, StackSize = 0, Heap = 0, HeapSize = 0;
-        std::string Case;
-    };
-    std::map<std::string, Peak> peaks;
+// them for the PEAKS helper.
+struct Peak {
+    unsigned Stack = 0, StackSize = 0, Heap = 0, HeapSize = 0;
+    std::string Case;
+};
+typedef std::map<std::string, Peak> Peaks;
+
+void TakePeaks(const std::vector<cases::Case>& table, const std::vector<size_t>& run, const std::string& drive,
+               Peaks& peaks) {
     for (size_t i : run) {
         std::istringstream in(support::ReadFile(drive + "/" + CaseDirectory(i) + "/PEAKS.TXT"));
         std::string stackWord, heapWord;
@@ -151,6 +158,12 @@ void ReportPeaks(const std::vector<cases::Case>& table, const std::vector<size_t
         peak.StackSize = stackSize;
         peak.HeapSize = heapSize;
     }
+}
+
+// Into the DOS directory's peaks.txt, which the build's size report shows
+// beside each program's sizes. A measurement, not a test: the stack's guard
+// is what catches an overflow.
+void ReportPeaks(const Peaks& peaks) {
     std::string report;
     for (const auto& [program, peak] : peaks)
         report += program + ": peak stack " + std::to_string(peak.Stack) + " of " + std::to_string(peak.StackSize) +
@@ -160,12 +173,10 @@ void ReportPeaks(const std::vector<cases::Case>& table, const std::vector<size_t
     std::printf("%s", report.c_str());
 }
 
-TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
-    ASSERT_TRUE(dosbox::Available()) << "DOSBox is not installed (scripts/install-deps.sh installs it)";
-    std::vector<cases::Case> table = cases::SuiteCases();
-    ASSERT_FALSE(table.empty());
-
+// The cases of one machine (empty: DOSBox's own) in one session.
+void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& table, Peaks& peaks) {
     dosbox::Session session;
+    session.SetMachine(machine);
     const std::string& c = session.Drive();
     CopyInto(DOS_DIR, c);
     fs::create_directories(c + "/T");
@@ -176,7 +187,8 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     std::vector<size_t> run;
     for (int country : {1, 49})
         for (size_t i = 0; i < table.size(); ++i)
-            if (table[i].DosSkip.empty() && table[i].Country == country) run.push_back(i);
+            if (table[i].DosSkip.empty() && table[i].Machine == machine && table[i].Country == country)
+                run.push_back(i);
     bool germany = false;
     session.Command("C:\\T\\PEAKS ARM");
     std::vector<size_t> floppyCases;
@@ -216,7 +228,23 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     EXPECT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
     for (size_t i : floppyCases) Mtools("mcopy -s -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
     for (size_t i : run) CheckCase(table[i], c + "/" + CaseDirectory(i));
-    ReportPeaks(table, run, c);
+    TakePeaks(table, run, c, peaks);
+}
+
+TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
+    ASSERT_TRUE(dosbox::Available()) << "DOSBox is not installed (scripts/install-deps.sh installs it)";
+    std::vector<cases::Case> table = cases::SuiteCases();
+    ASSERT_FALSE(table.empty());
+    // One session for each machine the cases name, DOSBox's own first.
+    std::vector<std::string> machines = {""};
+    for (const cases::Case& k : table)
+        if (std::find(machines.begin(), machines.end(), k.Machine) == machines.end()) machines.push_back(k.Machine);
+    Peaks peaks;
+    for (const std::string& machine : machines) {
+        SCOPED_TRACE(machine.empty() ? "DOSBox's own machine" : "machine=" + machine);
+        RunCasesOn(machine, table, peaks);
+    }
+    ReportPeaks(peaks);
 }
 
 }  // namespace

@@ -147,6 +147,13 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         } else if (keyword == "screen") {
             c.CheckScreen = true;
             c.Screen.push_back(value);
+        } else if (keyword == "screen-bottom") {
+            c.ScreenBottom.push_back(value);
+        } else if (keyword == "machine") {
+            c.Machine = value;
+        } else if (keyword == "mode") {
+            if (value != "40x25" && value != "80x43" && value != "80x50") return fail("unknown mode " + value);
+            c.Mode = value;
         } else if (keyword == "exit") {
             c.Exit = std::stoi(value);
         } else if (keyword == "host-skip") {
@@ -165,6 +172,10 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         }
         if (!c.Hidden.empty() && c.HostSkip.empty()) {
             error = path + ":" + std::to_string(c.Line) + ": a hidden file needs a host-skip";
+            return false;
+        }
+        if ((!c.Machine.empty() || !c.Mode.empty() || !c.ScreenBottom.empty()) && c.HostSkip.empty()) {
+            error = path + ":" + std::to_string(c.Line) + ": a machine, a mode or a screen's bottom needs a host-skip";
             return false;
         }
     }
@@ -230,6 +241,20 @@ std::vector<Case> SuiteCases() {
         }
     }
     return cases;
+}
+
+bool ScreenBottomMatches(const std::vector<std::string>& expected, const std::vector<std::string>& rows,
+                         std::string& shown) {
+    bool same = rows.size() >= expected.size();
+    size_t first = same ? rows.size() - expected.size() : 0;
+    shown.clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string row = rows[i];
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        if (row != (i < first ? "" : expected[i - first])) same = false;
+        shown += "|" + row + "|\n";
+    }
+    return same;
 }
 
 std::string Where(const Case& c) { return c.File + ":" + std::to_string(c.Line) + ": " + c.Name; }

@@ -31,6 +31,9 @@ struct Case {
     std::string Out;
     bool CheckScreen = false;         // the screen's rows (messages go there on DOS)
     std::vector<std::string> Screen;
+    std::vector<std::string> ScreenBottom;  // the screen's last rows, every row above them blank
+    std::string Machine;              // the PC DOSBox emulates (its machine= setting), or empty
+    std::string Mode;                 // the text mode set before the run: 40x25, 80x43 or 80x50
     std::vector<std::pair<std::string, std::string>> FilesAfter;  // files as the run leaves them
     std::vector<std::string> Present;   // paths (DOS form, any case) that the run leaves
     std::vector<std::string> Absent;    // and that it leaves not there
@@ -60,6 +63,11 @@ namespace cases {
 // The table of the suite's cases: every *.cases file of tests/cases, in
 // the order of their names.
 std::vector<Case> SuiteCases();
+
+// Whether the screen's last rows are the expected ones (trailing blanks
+// cut) and every row above them is blank.
+bool ScreenBottomMatches(const std::vector<std::string>& expected, const std::vector<std::string>& rows,
+                         std::string& shown);
 
 // "file:line: name", for a failure's trace.
 std::string Where(const Case& c);

@@ -1,7 +1,7 @@
 // Screen detection and the console start on the host's screen: 80 x 25 in
 // colour, the cursor taken from the BIOS, the attribute from the row above,
-// the adapter registers read through the ports, and the standard texts bound
-// to the screen.
+// the mode from the BIOS and an EGA's or VGA's registers read through the
+// ports, and the standard texts bound to the screen.
 #include "console/device.h"
 #include "console/writer.h"
 #include "console_fixture.h"
@@ -58,14 +58,18 @@ TEST_F(ScreenTest, AdapterRegistersAreReadThroughTheirPorts) {
     EXPECT_EQ(lines[0], "out 3ce 06");
     EXPECT_EQ(lines[1].substr(0, 7), "in 3cf ");
 
+    // The mode comes from the BIOS; only a VGA, which the host's screen
+    // stands for, is asked whether it shows graphics.
     DetectScreen();
-    std::vector<std::string> ports;
+    std::vector<std::string> calls;
     for (const auto& line : NewTraceLines())
-        if (line.rfind("in ", 0) == 0 || line.rfind("out ", 0) == 0) ports.push_back(line.substr(0, 10));
-    ASSERT_EQ(ports.size(), 3u);
-    EXPECT_EQ(ports[0].substr(0, 7), "in 3cc ");
-    EXPECT_EQ(ports[1], "out 3ce 06");
-    EXPECT_EQ(ports[2].substr(0, 7), "in 3cf ");
+        if (line.rfind("in ", 0) == 0 || line.rfind("out ", 0) == 0 || line.rfind("int10 a", 0) == 0)
+            if (line.rfind("int10 ah=03", 0) != 0) calls.push_back(line.substr(0, 10));
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "int10 ax=1");
+    EXPECT_EQ(calls[1], "out 3ce 06");
+    EXPECT_EQ(calls[2].substr(0, 7), "in 3cf ");
+    EXPECT_EQ(calls[3], "int10 ah=1");  // whether the BIOS keeps the rows
 }
 
 TEST_F(ScreenTest, BiosCursorIsOneBased) {

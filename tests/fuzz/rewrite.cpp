@@ -6,9 +6,10 @@
 // the output is written; then the disk limit's digit), prettify's options,
 // the word list, the INCLUDE file (INC.TXT) and the source. A finished run
 // must give an output of the source's length that differs from it only by
-// case; every run must leave the source and any old output whole unless it
-// finished, and no temporary file but the partial output a write failure
-// keeps.
+// case and keeps every string literal's bytes (as the tests' own lexer finds
+// the literals); every run must leave the source and any old output whole
+// unless it finished, and no temporary file but the partial output a write
+// failure keeps.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -26,6 +27,7 @@
 #include "support/check.h"
 #include "support/harness.h"
 #include "support/memorydisk.h"
+#include "support/pascal_strings.h"
 
 namespace {
 
@@ -110,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(result.size() == source.size(), "the output's length differs from the source's");
         for (size_t i = 0; i < source.size(); ++i)
             Require(SameButCase(source[i], result[i]), "the output differs by more than case at " + std::to_string(i));
+        for (const auto& [begin, end] : support::PascalStrings(source))
+            Require(result.compare(begin, end - begin, source, begin, end - begin) == 0,
+                    "the string literal at " + std::to_string(begin) + " changed");
         if (!inPlace) Require(Content(Source) == source, "the source changed");
         return 0;
     }

@@ -129,7 +129,6 @@ TEST_F(PrettifyTest, RewritingRules) {
         {"double quotes", "x \"begin 'end\" end", "x \"begin 'end\" END"},
         {"apostrophe in quotes", "\"it's\" begin", "\"it's\" BEGIN"},
         {"quote touching words", "begin'end'end", "BEGIN'end'END"},
-        {"apostrophe in a comment", "{ don't } begin' end", "{ don't } begin' END"},
         {"exclamation mark", "begin ! begin 'end\r\nend", "BEGIN ! begin 'end\r\nEND"},
         {"exclamation mark in a string", "'!' begin", "'!' BEGIN"},
         {"pass ends at line feed only", "! begin\rend\nend", "! begin\rend\nEND"},
@@ -145,6 +144,49 @@ TEST_F(PrettifyTest, RewritingRules) {
         {"run of 300 word characters", longRun + " end", longRun + " END"},
         {"run of 255 then a word", std::string(255, 'e') + "+end", std::string(255, 'e') + "+END"},
         {"comment words are rewritten", "{ begin } (* end *)", "{ BEGIN } (* END *)"},
+    };
+    for (const RuleCase& c : cases) EXPECT_EQ(Filter(c.in), c.out) << c.name;
+}
+
+// Strings and comments as Pascal reads them: a quote in a comment is text, a
+// string ends at its closing quote or at the line end, comments do not nest,
+// and an exclamation mark passes the rest of its line wherever it stands.
+TEST_F(PrettifyTest, StringsAndComments) {
+    const std::string blanks(4094, ' ');
+    const RuleCase cases[] = {
+        {"apostrophe in braces, a string on the same line", "{ don't } s := 'begin'; begin",
+         "{ don't } s := 'begin'; BEGIN"},
+        {"apostrophe in braces, a string on the next line", "{ don't }\r\ns := 'begin'; end",
+         "{ don't }\r\ns := 'begin'; END"},
+        {"apostrophe in (* *), a string on the same line", "(* it's *) s := 'end'; end", "(* it's *) s := 'end'; END"},
+        {"apostrophe in (* *), a string on the next line", "(* it's *)\ns := 'end' end", "(* it's *)\ns := 'end' END"},
+        {"apostrophe in //, a string on the next line", "// it's\r\ns := 'begin'; begin",
+         "// it's\r\ns := 'begin'; BEGIN"},
+        {"double quote in a comment", "{ 6\" } 'begin' begin", "{ 6\" } 'begin' BEGIN"},
+        {"comment brackets in a string", "'{' begin '(*' end '//' begin", "'{' BEGIN '(*' END '//' BEGIN"},
+        {"unterminated string, code on the next line", "s := 'begin\r\nbegin end", "s := 'begin\r\nBEGIN END"},
+        {"unterminated string ends at a lone CR", "'begin\rbegin", "'begin\rBEGIN"},
+        {"unterminated double quotes end at the line end", "\"begin\nbegin", "\"begin\nBEGIN"},
+        {"doubled apostrophes", "'don''t begin' begin", "'don''t begin' BEGIN"},
+        {"! in braces ends at the line feed, the comment at its closer",
+         "{ begin ! begin } 'x begin\r\nbegin } end", "{ BEGIN ! begin } 'x begin\r\nBEGIN } END"},
+        {"! in braces, the comment goes on past the line", "{ ! begin\r\nbegin } end", "{ ! begin\r\nBEGIN } END"},
+        {"! in (* *)", "(* ! begin *) begin\nbegin *) end", "(* ! begin *) begin\nBEGIN *) END"},
+        {"! in (* *), the comment goes on", "(* ! *\nbegin *) 'end'", "(* ! *\nBEGIN *) 'end'"},
+        {"! in //", "// begin ! begin\r\nbegin", "// BEGIN ! begin\r\nBEGIN"},
+        {"nothing opens after !", "! { (* 'begin\nbegin", "! { (* 'begin\nBEGIN"},
+        {"(*) opens a comment", "(*) begin 'x *) begin 'end'", "(*) BEGIN 'x *) BEGIN 'end'"},
+        {"(**) closes", "(**)'begin' begin", "(**)'begin' BEGIN"},
+        {"// inside braces is text", "{ // } begin", "{ // } BEGIN"},
+        {"{ inside // is text", "// { \r\nbegin } 'end'", "// { \r\nBEGIN } 'end'"},
+        {"braces do not nest", "{ { } begin } 'end'", "{ { } BEGIN } 'end'"},
+        {"(* *) and braces do not nest", "(* { *) begin } (* (* *) end", "(* { *) BEGIN } (* (* *) END"},
+        {"a directive is a comment", "{$I begin.inc}", "{$I BEGIN.inc}"},
+        {"a lone ( and /", "a/begin (begin*) ( *end", "a/BEGIN (BEGIN*) ( *END"},
+        {"a word across the block end", blanks + "begin", blanks + "BEGIN"},
+        {"a bracket across the block end", std::string(4095, ' ') + "(* it's *) 'end' end",
+         std::string(4095, ' ') + "(* it's *) 'end' END"},
+        {"a long comment", "{ don't" + blanks + "} 'begin' begin", "{ don't" + blanks + "} 'begin' BEGIN"},
     };
     for (const RuleCase& c : cases) EXPECT_EQ(Filter(c.in), c.out) << c.name;
 }

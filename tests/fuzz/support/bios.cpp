@@ -1,5 +1,5 @@
 // Fuzz support: the BIOS services with no terminal behind them: an 80 x 25
-// screen whose cursor is only remembered, waits that take no time, a tick
+// colour text screen of a VGA whose cursor is only remembered, waits that take no time, a tick
 // count that moves by one per call, and a keyboard that gives the keys the
 // input typed and then Esc, the key that stops every prompt. Stands in for
 // the host's bios.cpp.
@@ -36,6 +36,10 @@ void bios::SetCursor(uint8_t, uint8_t column, uint8_t row) {
     cursorRow = row;
 }
 
+bool bios::HasEgaBios() { return true; }
+
+bool bios::HasVgaBios() { return true; }
+
 void bios::Wait(uint32_t) {}
 
 bool bios::KeyWaiting(uint16_t& key) {
@@ -49,6 +53,7 @@ void bios::SetTypematic(uint8_t, uint8_t) {}
 
 uint8_t bios::DataAreaByte(uint16_t offset) {
     switch (offset) {
+    case DataVideoMode: return 3;
     case DataScreenColumns: return 80;
     case DataScreenRowsLess1: return 24;
     default: return 0;

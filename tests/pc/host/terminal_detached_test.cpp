@@ -29,12 +29,12 @@ TEST(TerminalDetached, HasNoTerminalAndAnEightyByTwentyFiveScreen) {
     auto run = RunDetached([] {
         std::ostringstream s;
         s << TerminalFd() << " " << int(bios::DataAreaByte(bios::DataScreenColumns)) << " "
-          << int(bios::DataAreaByte(bios::DataScreenRowsLess1)) << " " << int(bios::DataAreaByte(0x49)) << " "
+          << int(bios::DataAreaByte(bios::DataScreenRowsLess1)) << " " << int(bios::DataAreaByte(bios::DataVideoMode)) << " "
           << int(bios::DataAreaByte(0x6C));
         return s.str();
     });
     ASSERT_TRUE(run.Finished);
-    EXPECT_EQ(run.Result, "-1 80 24 0 0");
+    EXPECT_EQ(run.Result, "-1 80 24 3 0");  // colour text, 80 columns
 }
 
 TEST(TerminalDetached, TickCountCountsFromLocalMidnight) {

@@ -1,7 +1,9 @@
-// SCREEN file: writes the text screen's characters to a file, one line of
-// 80 characters and CR LF per row, trailing blanks kept, for the test to
-// compare. Reads colour video memory and the row count of the BIOS data
-// area. Exit code 1 when the file cannot be written.
+// SCREEN file: writes the text screen's characters to a file, one line per
+// row of as many characters as the screen has columns and CR LF, trailing
+// blanks kept, for the test to compare. Reads the page on show, in
+// monochrome memory in mode 7 and in colour memory otherwise, with the sizes
+// of the BIOS data area (the rows where an EGA or VGA BIOS keeps them, else
+// 25). Exit code 1 when the file cannot be written.
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
@@ -17,11 +19,15 @@ int main() {
     uint16_t handle;
     if (dos::CreateFile(name, 0, handle)) return 1;
     uint16_t columns = bios::DataAreaByte(bios::DataScreenColumns);
-    uint16_t rows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
+    uint16_t rows = bios::HasEgaBios() ? static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1) : 25;
+    uint16_t pageOffset = static_cast<uint16_t>(bios::DataAreaByte(bios::DataPageOffset) |
+                                                bios::DataAreaByte(bios::DataPageOffset + 1) << 8);
+    uint16_t segment = static_cast<uint16_t>((bios::DataAreaByte(bios::DataVideoMode) == 7 ? 0xB000 : 0xB800) +
+                                             pageOffset / 16);
     char line[258];
     for (uint16_t row = 0; row < rows; ++row) {
         for (uint16_t column = 0; column < columns; ++column)
-            line[column] = static_cast<char>(video::Load(0xB800, static_cast<uint16_t>(row * columns + column)) & 0xFF);
+            line[column] = static_cast<char>(video::Load(segment, static_cast<uint16_t>(row * columns + column)) & 0xFF);
         line[columns] = '\r';
         line[columns + 1] = '\n';
         uint16_t done;
