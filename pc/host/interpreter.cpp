@@ -39,6 +39,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -358,7 +359,13 @@ int RunShell(const std::string& hostCommand) {
     int status;
     while (waitpid(shell, &status, 0) < 0)
         if (errno != EINTR) return 127;
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (WIFSIGNALED(status)) {
+        // Ended as the shell was, as when the shell runs in its place, so
+        // that the tool sees a Ctrl-C as one.
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+        return 128 + WTERMSIG(status);
+    }
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     return code == 0 && !written ? 1 : code;
 }
