@@ -57,8 +57,13 @@ TEST(Pager, ANarrowWindowPausesBeforeARowScrollsAwayUnread) {
     ASSERT_EQ(screen.size(), 25u);
     EXPECT_EQ(screen[0], Trimmed(help[0].substr(0, 40)));
     EXPECT_EQ(terminal.History(), screen);  // nothing has left the screen
-    // The prompt fills its row, so the cursor waits on the row below it.
-    EXPECT_EQ(screen[23].rfind(Prompt, 0), 0u) << screen[23];
+    // The prompt fills its row, so the cursor waits on the row below it:
+    // the page keeps two rows free for it.
+    size_t prompt = 0;
+    while (prompt < screen.size() && screen[prompt].rfind(Prompt, 0) != 0) ++prompt;
+    ASSERT_LE(prompt, 23u);
+    EXPECT_GE(prompt, 21u);
+    EXPECT_EQ(screen[24], "");
 }
 
 TEST(Pager, AResizeAtThePromptGivesACleanPageOfTheNewSize) {
@@ -74,10 +79,15 @@ TEST(Pager, AResizeAtThePromptGivesACleanPageOfTheNewSize) {
     std::vector<std::string> next = NextPrompt(terminal, first);
     ASSERT_EQ(next.size(), 15u);
     // The page starts at the top with the line after the first page, cut
-    // into the new width, and the prompt is on the new bottom row.
+    // into the new width, and takes the lines whose rows fit above the
+    // prompt (a line of 60 columns or more takes two rows and more).
     EXPECT_EQ(next[0], Trimmed(help[24].substr(0, 60)));
-    EXPECT_EQ(next[14].rfind(Prompt, 0), 0u) << next[14];
-    for (int row = 0; row < 14; ++row) EXPECT_EQ(next[row].find(Prompt), std::string::npos) << row;
+    size_t used = 0;
+    for (size_t i = 24; i < help.size() && used + help[i].size() / 60 + 1 <= 14; ++i) used += help[i].size() / 60 + 1;
+    ASSERT_GE(used, 10u);
+    EXPECT_EQ(next[used].rfind(Prompt, 0), 0u) << next[used];
+    for (size_t row = 0; row < 15; ++row)
+        if (row != used) EXPECT_EQ(next[row].find(Prompt), std::string::npos) << row;
 }
 
 // The README's first command shows the bundled samples; their lines end in a
