@@ -79,6 +79,22 @@ TEST_F(PrettifyReplace, TheNewFileKeepsTheOldOnesPermissions) {
     EXPECT_EQ(Mode(work_ + "/new.pas"), 0644u);
 }
 
+// Root rewriting a user's file leaves it that user's.
+TEST_F(PrettifyReplace, RootKeepsTheOldFilesOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    support::WriteFile(work_ + "/out.pas", "old");
+    ASSERT_EQ(chown((work_ + "/out.pas").c_str(), 65534, 65534), 0);
+    chmod((work_ + "/out.pas").c_str(), 0640);
+    support::RunResult run = Shell(tool_ + " s.pas out.pas");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    struct stat info;
+    ASSERT_EQ(stat((work_ + "/out.pas").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), rewritten_);
+}
+
 TEST_F(PrettifyReplace, TheUsersOwnLinkIsFollowedAndKept) {
     fs::create_directory(work_ + "/real");
     support::WriteFile(work_ + "/real/target.pas", "old");
@@ -214,7 +230,7 @@ TEST_F(PrettifyReplace, TheMessagesNameTheDirectoryInFullAndTheKeptResult) {
     EXPECT_EQ(run.ExitCode, 4);
     std::vector<std::string> temporary = TempFiles(work_);
     ASSERT_EQ(temporary.size(), 1u);
-    EXPECT_EQ(run.Err, "prettify: Cannot replace the output; it is kept as it was, and the result is in .\\" +
+    EXPECT_EQ(run.Err, "prettify: The output is kept as it was; the result is in .\\" +
                            temporary[0] + ".\r\n\r\n");
     EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), "old");
     EXPECT_EQ(support::ReadFile(work_ + "/" + temporary[0]), rewritten_);
