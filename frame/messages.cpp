@@ -58,10 +58,15 @@ void ReplaceAt(LineString& text, unsigned position, unsigned count, Text insert)
     CopyString(text, result);
 }
 
+// Read a large block at a time: a message is found by passing over most of
+// the file.
+char DatabaseBlock[1024];
+
 bool OpenDatabase() {
     // The empty name would open standard input.
     if (DatabasePath.Empty()) return false;
     AssignText(Database, DatabasePath);
+    SetTextBuffer(Database, DatabaseBlock, sizeof DatabaseBlock);
     ResetText(Database);
     return TakeTextError(Database) == 0;
 }
@@ -78,10 +83,15 @@ void CloseDatabase() {
     TakeTextError(Database);
 }
 
-// Reads the open database up to message `number` of MessageSection.
+// Reads the open database up to message `number` of MessageSection; the
+// lines of other sections are passed over unread.
 bool FindMessageLine(uint16_t number, StringRef line) {
-    while (number != 0 && NextLine(line))
+    String<80> prefix;
+    CopyString(prefix, MessageSection);
+    AppendChar(prefix, ' ');
+    while (number != 0 && Database.PendingError == 0 && SkipToLineStarting(Database, prefix) && NextLine(line))
         if (IsSectionLine(line) && --number == 0) return true;
+    TakeTextError(Database);
     return false;
 }
 
