@@ -77,6 +77,21 @@ TEST_F(PrettifyReplace, TheNewFileKeepsTheOldOnesPermissions) {
     support::RunResult run = Shell("umask 022; " + tool_ + " s.pas new.pas");
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Mode(work_ + "/new.pas"), 0644u);
+    // While it is written, the new file is its owner's alone: a private
+    // file's contents never show in a file others may read.
+    chmod((work_ + "/s.pas").c_str(), 0600);
+    support::RunOptions options;
+    options.Cwd = work_;
+    options.Env = {"PC_RAISE=19:int21 ah=40"};
+    mode_t whileWritten = 0;
+    run = support::RunWithPause(tool_, {"s.pas", "s.pas"}, options, [&] {
+        std::vector<std::string> temporary = TempFiles(work_);
+        ASSERT_EQ(temporary.size(), 1u);
+        whileWritten = Mode(work_ + "/" + temporary[0]);
+    });
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(whileWritten, 0600u);
+    EXPECT_EQ(Mode(work_ + "/s.pas"), 0600u);
 }
 
 // Root rewriting a user's file leaves it that user's.
