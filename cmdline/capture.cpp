@@ -8,8 +8,10 @@
 #include "frame/child.h"
 #include "frame/tempfile.h"
 #include "frame/text.h"
+#include "frame/textfile.h"
 #include "pc/dos.h"
 #include "pc/multiplex.h"
+#include "pc/replace.h"
 
 namespace {
 
@@ -19,6 +21,11 @@ const uint16_t FourDosAnswer = 0x44DD;
 const Text FourDosFile("4dos.com");
 
 bool ShellSettled;
+// The capture file from its creation until it is opened for reading, so
+// that the file read is the one that was made.
+bool CaptureHeld;
+uint16_t CaptureHandle;
+LineString CaptureDirectoryName;
 String<PathCapacity(80)> CaptureShell;
 // 4DOS would colour the listing that it writes into the file.
 String<10> CapturePrefix;
@@ -54,11 +61,30 @@ void RemoveFile(Text name) {
 
 void ForgetCaptureShell() { ShellSettled = false; }
 
+Text CaptureDirectory() { return CaptureDirectoryName; }
+
+void ReleaseCapture() {
+    if (!CaptureHeld) return;
+    CaptureHeld = false;
+    dos::CloseFile(CaptureHandle);
+}
+
+uint16_t OpenCapture(Text name, uint16_t& handle) {
+    Asciiz path;
+    MakeAsciiz(name, path);
+    uint16_t error = CaptureHeld ? dos::ReopenForReading(CaptureHandle, path.Chars, handle)
+                                 : OpenFileForReading(path.Chars, handle);
+    ReleaseCapture();
+    return error;
+}
+
 uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
     if (!ShellSettled) SettleShell();
+    ReleaseCapture();
     pendingCapture.Clear();
-    MakeTempName(Text(), pendingCapture);
-    if (pendingCapture.Length() == 0) return 9;
+    TempDirectory(Text(), CaptureDirectoryName);
+    if (!MakeTempFile(Text(), pendingCapture, CaptureHandle)) return CaptureNotCreated;
+    CaptureHeld = true;
 
     // "/c", the command and the redirection into the capture file. A line cut
     // short would send the output to some other file, so it must fit whole.
@@ -68,6 +94,7 @@ uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
     line.Clear();
     unsigned needed = CapturePrefix.Length() + 3 + command.Length + 1 + pendingCapture.Length();
     if (needed > line.Capacity) {
+        ReleaseCapture();
         RemoveFile(pendingCapture);
         pendingCapture.Clear();
         return 11;
@@ -80,6 +107,7 @@ uint8_t CaptureCommand(Text command, StringRef pendingCapture) {
 
     if (RunProgram(CaptureShell, line) != dos::ErrorNone) {
         // An interpreter that cannot be started is a command that failed.
+        ReleaseCapture();
         RemoveFile(pendingCapture);
         pendingCapture.Clear();
         return 11;

@@ -73,6 +73,7 @@ void SetError(uint8_t code) {
 void RefuseCapture() {
     if (!CaptureTokenPending) return;
     CaptureTokenPending = false;
+    ReleaseCapture();
     Asciiz path;
     MakeAsciiz(Token, path);
     dos::DeleteFile(path.Chars);
@@ -152,9 +153,19 @@ void OpenResponseFile() {
         RefuseCapture();
         return;
     }
-    AssignText(ResponseFile, Token);
-    ResetText(ResponseFile);
-    if (TakeTextError(ResponseFile) != 0) {
+    bool opened;
+    if (CaptureTokenPending) {
+        // The capture file read is the one the capture made, never a file
+        // put under its name since.
+        uint16_t handle;
+        opened = OpenCapture(Token, handle) == dos::ErrorNone;
+        if (opened) AttachText(ResponseFile, Token, handle, TextMode::Input);
+    } else {
+        AssignText(ResponseFile, Token);
+        ResetText(ResponseFile);
+        opened = TakeTextError(ResponseFile) == 0;
+    }
+    if (!opened) {
         ErrorCode = 9;
         RefuseCapture();
         return;
@@ -233,6 +244,7 @@ void ReadToken() {
 // A capture file still open, or made and not yet opened, when the run ends
 // (out of memory or a break while it is read) is deleted.
 void RemoveCaptureAtExit() {
+    ReleaseCapture();
     if (ResponseOpen && DeleteAtEnd) FinishResponseFile();
     if (PendingCapture.Length() != 0) {
         Asciiz path;
@@ -297,7 +309,9 @@ void ParseCommandLine(const OptionSpec* table, uint16_t tableBytes) {
     }
     if (code == 0) return;
     // Switch letters are reported by the tool itself, with its usage.
-    if (code >= 16)
+    if (code == CaptureNotCreated)
+        ShowCommonMessage(code, CaptureDirectory());
+    else if (code >= 16)
         ShowMessage(1);
     else
         ShowCommonMessage(code);

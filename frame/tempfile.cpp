@@ -21,23 +21,6 @@ const Text TempExtension(".TMP");
 // is not worth walking through.
 const uint16_t MostCandidates = 32;
 
-// The directory for temporary files: the given one, else TEMP, else TMP,
-// else the current directory.
-void ChooseDirectory(Text given, StringRef directory) {
-    if (given.Length != 0) {
-        CopyString(directory, given);
-        return;
-    }
-    Asciiz value;
-    uint16_t length = psp::Environment("TEMP", value.Chars, sizeof value.Chars);
-    if (length == 0) length = psp::Environment("TMP", value.Chars, sizeof value.Chars);
-    if (length == 0) {
-        CopyString(directory, Text("."));
-        return;
-    }
-    CopyString(directory, Text(value.Chars, static_cast<uint8_t>(length > 255 ? 255 : length)));
-}
-
 // Fills the free positions after the prefix with base-32 digits, least
 // significant first: from the tick count plus the program's segment, or,
 // with seven or eight free positions, the tick count alone for the first six
@@ -65,6 +48,21 @@ bool CreateFresh(Text name, bool& exists, uint16_t& handle) {
 
 }  // namespace
 
+void TempDirectory(Text given, StringRef directory) {
+    if (given.Length != 0) {
+        CopyString(directory, given);
+        return;
+    }
+    Asciiz value;
+    uint16_t length = psp::Environment("TEMP", value.Chars, sizeof value.Chars);
+    if (length == 0) length = psp::Environment("TMP", value.Chars, sizeof value.Chars);
+    if (length == 0) {
+        CopyString(directory, Text("."));
+        return;
+    }
+    CopyString(directory, Text(value.Chars, static_cast<uint8_t>(length > 255 ? 255 : length)));
+}
+
 bool MakeTempFile(Text directory, StringRef name, uint16_t& handle) {
     unsigned prefixLength = name.Length() < NamePartLength ? name.Length() : NamePartLength;
     unsigned free = NamePartLength - prefixLength;
@@ -72,7 +70,7 @@ bool MakeTempFile(Text directory, StringRef name, uint16_t& handle) {
     CopyString(prefix, Text(name.Chars(), static_cast<uint8_t>(prefixLength)));
 
     LineString path;
-    ChooseDirectory(directory, path);
+    TempDirectory(directory, path);
     AppendChar(path, '\\');
     unsigned firstFree = path.Length() + prefixLength + 1;
     // A name that would be cut names some other file: then there is none.

@@ -4,6 +4,10 @@
 
 #include "frame/strings.h"
 
+// The directory temporary files go to when `given` is empty: TEMP, else
+// TMP, else "."; else `given` itself.
+void TempDirectory(Text given, StringRef directory);
+
 // On entry `name` holds the prefix of the name part (normally empty); on
 // return the full path of the empty file that was created for the caller, or
 // the empty string when no candidate could be created.

@@ -207,10 +207,10 @@ void SetTextBuffer(TextFile& stream, char* buffer, uint16_t size) {
     stream.Position = 0;
 }
 
-void AttachText(TextFile& stream, Text name, uint16_t handle) {
+void AttachText(TextFile& stream, Text name, uint16_t handle, TextMode mode) {
     AssignText(stream, name);
     stream.Handle = handle;
-    stream.Mode = TextMode::Output;
+    stream.Mode = mode == TextMode::Input ? TextMode::Input : TextMode::Output;
 }
 
 uint16_t DetachText(TextFile& stream) {

@@ -80,11 +80,11 @@ uint16_t OpenFileForReading(const char* path, uint16_t& handle);
 void ResetText(TextFile& stream);
 void RewriteText(TextFile& stream);
 void AppendToText(TextFile& stream);
-// Binds the stream to a DOS handle the caller has opened for writing (a
-// file created exclusively, say, which must not be opened again by name)
-// and puts it in Output mode; the name is only the stream's name. Closing
-// the stream closes the handle.
-void AttachText(TextFile& stream, Text name, uint16_t handle);
+// Binds the stream to a DOS handle the caller has opened (a file created
+// exclusively, say, which must not be opened again by name) and puts it in
+// Output mode, or in Input mode for a handle opened for reading; the name is
+// only the stream's name. Closing the stream closes the handle.
+void AttachText(TextFile& stream, Text name, uint16_t handle, TextMode mode = TextMode::Output);
 // Writes out what an output stream buffers and gives its handle back
 // without closing it; the stream is then closed. An error of the writing
 // stays pending.

@@ -1,7 +1,8 @@
 // Replacing a named file: what a name a tool is told to write stands for,
-// and putting a complete new file, written beside it, in its place. Paths
-// are ASCIIZ in DOS form; every routine returns the DOS error code (0 for
-// success).
+// and putting a complete new file, written beside it, in its place; and
+// opening again a file the tool created, only while its name still stands
+// for it. Paths are ASCIIZ in DOS form; every routine returns the DOS error
+// code (0 for success).
 #pragma once
 
 #include <stdint.h>
@@ -33,5 +34,12 @@ uint16_t ResolveOutput(const char* path, char* target, uint16_t room, OutputKind
 // DOS the old file is renamed aside, the new one takes its name, and only
 // then is the old one deleted, each step undone when a later one fails.
 uint16_t ReplaceFile(uint16_t handle, const char* temporary, const char* target);
+
+// Opens `path` for reading as a new handle, but only when it is still the
+// file open as `created` (the tool made it, and another program has written
+// it by name since): on the host a name that has become a link or another
+// file is refused (access denied), as is a FIFO or device; DOS has neither
+// links nor other users, and opens the name.
+uint16_t ReopenForReading(uint16_t created, const char* path, uint16_t& handle);
 
 }  // namespace dos

@@ -143,16 +143,19 @@ void ReadSettings() {
 
 void WriteSettings() {
     WriteMessageText(MessageSaving);
-    // A read-only setup.cfg cannot be created anew, so it is not replaced.
+    // A setup.cfg that is read-only, a directory, or (on DOS) hidden or a
+    // system file cannot be created anew, so it is not replaced: the name
+    // cannot be made, which is no failed write.
+    const uint8_t unreplaceable = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem | dos::AttrDirectory;
     Asciiz target;
     MakeAsciiz(SettingsFileName, target);
     dos::SearchRecord found;
-    bool readOnly = dos::FindFirst(target.Chars, dos::AttrReadOnly | dos::AttrArchive, found) == dos::ErrorNone &&
-                    (found.Attribute & dos::AttrReadOnly);
+    bool refused = dos::FindFirst(target.Chars, unreplaceable | dos::AttrArchive, found) == dos::ErrorNone &&
+                   (found.Attribute & unreplaceable);
     // The new file takes the old one's place only once it is complete, so
     // that no failure leaves the answers half saved, or none at all.
     Replacement saved;
-    if (readOnly || BeginReplacement(saved, SettingsFileName, SettingsFile) != 0) {
+    if (refused || BeginReplacement(saved, SettingsFileName, SettingsFile) != 0) {
         WriteLineEnd(MessageFile);
         ShowMessage(MessageMissingOrNotCreated, SettingsFileName);
         return;

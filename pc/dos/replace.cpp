@@ -1,6 +1,7 @@
-// DOS backend: resolving an output name and replacing a file. DOS renames
-// only to a free name, so only the three careful steps of a replacement and
-// the device test may live here.
+// DOS backend: resolving an output name, replacing a file and opening again
+// a file the program made. DOS renames only to a free name, so only the three
+// careful steps of a replacement, the device test and that opening may live
+// here.
 #include "pc/dos.h"
 #include "pc/replace.h"
 
@@ -80,4 +81,8 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
         }
     }
     return ErrorNone;
+}
+
+uint16_t dos::ReopenForReading(uint16_t, const char* path, uint16_t& handle) {
+    return OpenFile(path, AccessRead, handle);
 }

@@ -331,6 +331,11 @@ void Flush() {
     TerminalWrite(out);
 }
 
+bool PlainStream() {
+    KnowCursor();
+    return plain;
+}
+
 void FlushForEcho() {
     KnowCursor();
     Flush();

@@ -33,6 +33,9 @@ void SetCursor(uint8_t column, uint8_t row);
 // Shows every cell changed since the last flush and puts the terminal's
 // cursor where the hardware cursor is.
 void Flush();
+// The terminal gets the screen as a plain stream: it cannot position its
+// cursor, so nothing shown can be taken back.
+bool PlainStream();
 // Flushes and leaves the terminal writing in its default colours, the way
 // the terminal's own echo of typed text will look.
 void FlushForEcho();

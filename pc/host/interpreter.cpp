@@ -131,8 +131,15 @@ bool RedirectOutput(const Redirection& redirection) {
         std::fprintf(stderr, "Invalid drive in the output file name%s", LineEnd(stderr));
         return false;
     }
+    // A link is followed only when it belongs to the user, so that a link
+    // planted under the name (a capture file's, in a directory others may
+    // write) never steers the output into someone else's file.
     int flags = O_WRONLY | O_CREAT | (redirection.Append ? O_APPEND : O_TRUNC);
-    int fd = open(path.c_str(), flags, 0666);
+    int fd = open(path.c_str(), flags | O_NOFOLLOW, 0666);
+    struct stat link;
+    if (fd < 0 && errno == ELOOP && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        link.st_uid == geteuid())
+        fd = open(path.c_str(), flags, 0666);
     if (fd < 0) {
         std::fprintf(stderr, "File creation error%s", LineEnd(stderr));
         return false;

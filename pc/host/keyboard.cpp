@@ -1,7 +1,17 @@
 // Host backend: DOS buffered keyboard input (function 0Ah of pc/dos.h) - a
-// line typed with the terminal's own editing and echo, or a line of
+// line typed at the terminal and edited as DOS edits it, or a line of
 // redirected standard input, left on the screen the way DOS leaves it. Only
 // buffered keyboard input may live here.
+//
+// At a terminal that positions its cursor the keys are read raw and the line
+// is echoed into the screen's cells, as DOS echoes it through the BIOS: a
+// character is entered (UTF-8 as the code page 437 character it shows),
+// Backspace takes the last one back, Esc clears the line and goes on below
+// it after a backslash, a key that is no character (cursor and function keys)
+// is not entered, a key past the buffer's room beeps and is refused, Enter
+// ends the line and Ctrl-C ends the program. A plain stream cannot take
+// anything back, so there the terminal's own line editing stays, and the keys
+// that are no characters are taken out of the line it gives.
 #include "pc/dos.h"
 
 #include <errno.h>
@@ -13,10 +23,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "breaks.h"
 #include "cp437.h"
 #include "display.h"
+#include "keys.h"
 #include "terminal.h"
 #include "terminalio.h"
 #include "trace.h"
@@ -28,6 +40,11 @@ constexpr uint8_t Substitute = '?';  // a typed character code page 437 lacks
 constexpr uint16_t TabStop = 8;
 constexpr video::Cell Blank = 0x0720;
 constexpr uint8_t CtrlCExitCode = 255;
+constexpr uint8_t Escape = 0x1B;
+constexpr uint8_t BackspaceCode = 0x08;
+constexpr uint8_t CtrlC = 0x03;
+// How long a wait for a key goes before it looks for a break again.
+constexpr int BreakCheckMs = 100;
 
 // Ctrl-C during buffered input ends the program, as DOS's Ctrl-C check does.
 void CheckBreak() {
@@ -119,6 +136,30 @@ void ForEachCharacter(const std::string& text, Each each) {
     }
 }
 
+// The line a terminal's own editing gave, as DOS would have taken the keys:
+// the escape sequences of keys that are no characters are dropped, and an
+// Esc by itself clears what was typed before it.
+std::string DropNonCharacters(const std::string& typed) {
+    std::string line;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        if (static_cast<uint8_t>(typed[i]) != Escape) {
+            line += typed[i];
+            continue;
+        }
+        char next = i + 1 < typed.size() ? typed[i + 1] : '\0';
+        if (next == '[') {
+            // ESC [ parameters intermediates final
+            i += 2;
+            while (i < typed.size() && !(typed[i] >= 0x40 && typed[i] <= 0x7E)) ++i;
+        } else if (next == 'O') {
+            i += 2;
+        } else {
+            line.clear();
+        }
+    }
+    return line;
+}
+
 std::string ToCp437(const std::string& utf8) {
     std::string codes;
     ForEachCharacter(utf8, [&](char32_t c) {
@@ -187,43 +228,143 @@ void FollowTerminalEcho(const std::string& typed, bool entered) {
     }
 }
 
-// DOS echoes what it reads from redirected input too: the characters at the
-// cursor, wrapping and scrolling as the BIOS teletype does, then the carriage
-// return.
-void EchoIntoCells(const std::string& line) {
+// Where the next echoed character goes, and how often the echo has scrolled
+// the screen.
+struct EchoPlace {
+    uint16_t Column;
+    uint16_t Row;
+    unsigned Scrolls;
+};
+
+EchoPlace EchoStart() {
+    uint8_t column, row;
+    display::GetCursor(column, row);
+    return {std::min<uint16_t>(column, display::Columns() - 1), std::min<uint16_t>(row, display::Rows() - 1), 0};
+}
+
+void EchoNewRow(EchoPlace& at) {
     const uint16_t columns = display::Columns();
     const uint16_t rows = display::Rows();
-    uint8_t startColumn, startRow;
-    display::GetCursor(startColumn, startRow);
-    uint16_t row = std::min<uint16_t>(startRow, rows - 1);
-    uint16_t column = std::min<uint16_t>(startColumn, columns - 1);
-    auto put = [&](uint8_t code) {
-        auto cell = static_cast<uint16_t>(row * columns + column);
-        auto attribute = static_cast<uint8_t>(display::Load(cell) >> 8);
-        display::Store(cell, video::MakeCell(code, attribute));
-        if (++column < columns) return;
-        column = 0;
-        if (row + 1 < rows) {
-            ++row;
-            return;
-        }
-        auto last = static_cast<uint16_t>((rows - 1) * columns);
-        display::CopyUp(0, columns, last);
-        display::Fill(last, columns, Blank);
-    };
-    for (char ch : line) {
-        auto code = static_cast<uint8_t>(ch);
-        if (code == '\t') {
-            do put(' ');
-            while (column % TabStop != 0);
-        } else if (code < 0x20) {
-            put('^');
-            put(static_cast<uint8_t>(code + 0x40));
-        } else {
-            put(code);
-        }
+    at.Column = 0;
+    if (at.Row + 1 < rows) {
+        ++at.Row;
+        return;
     }
-    display::SetCursor(0, static_cast<uint8_t>(row));
+    auto last = static_cast<uint16_t>((rows - 1) * columns);
+    display::CopyUp(0, columns, last);
+    display::Fill(last, columns, Blank);
+    ++at.Scrolls;
+}
+
+// One cell of the echo, wrapping and scrolling as the BIOS teletype does.
+void EchoCell(EchoPlace& at, uint8_t code) {
+    auto cell = static_cast<uint16_t>(at.Row * display::Columns() + at.Column);
+    auto attribute = static_cast<uint8_t>(display::Load(cell) >> 8);
+    display::Store(cell, video::MakeCell(code, attribute));
+    if (++at.Column >= display::Columns()) EchoNewRow(at);
+}
+
+// A character as DOS echoes it: a tab as blanks to the next stop, a control
+// code as ^ and its letter.
+void EchoCharacter(EchoPlace& at, uint8_t code) {
+    if (code == '\t') {
+        do EchoCell(at, ' ');
+        while (at.Column % TabStop != 0);
+    } else if (code < 0x20) {
+        EchoCell(at, '^');
+        EchoCell(at, static_cast<uint8_t>(code + 0x40));
+    } else {
+        EchoCell(at, code);
+    }
+}
+
+// DOS echoes what it reads from redirected input too: the characters at the
+// cursor, then the carriage return.
+void EchoIntoCells(const std::string& line) {
+    EchoPlace at = EchoStart();
+    for (char ch : line) EchoCharacter(at, static_cast<uint8_t>(ch));
+    display::SetCursor(0, static_cast<uint8_t>(at.Row));
+}
+
+// A character of the line and the place its echo began, which Backspace
+// goes back to. The row counts from the screen's top when the line began;
+// the echo's scrolls move it up.
+struct TypedCharacter {
+    uint8_t Code;
+    uint16_t Column;
+    int Row;
+};
+
+// Backspace: the last character's cells are blanked, and the cursor goes
+// back to where it began.
+void TakeBack(std::vector<TypedCharacter>& line, EchoPlace& at) {
+    if (line.empty()) return;
+    TypedCharacter last = line.back();
+    line.pop_back();
+    int row = last.Row - static_cast<int>(at.Scrolls);
+    uint16_t column = row < 0 ? 0 : last.Column;
+    row = std::max(row, 0);
+    const uint16_t columns = display::Columns();
+    for (auto cell = static_cast<uint16_t>(row * columns + column);
+         cell < static_cast<uint16_t>(at.Row * columns + at.Column); ++cell)
+        display::Store(cell, video::MakeCell(' ', static_cast<uint8_t>(display::Load(cell) >> 8)));
+    at.Column = column;
+    at.Row = static_cast<uint16_t>(row);
+}
+
+// The line typed at a terminal that positions its cursor, in code page 437,
+// at most `room` characters.
+std::string EditTerminalLine(size_t room) {
+    display::Flush();
+    TerminalRawMode();
+    // Traced once the keys are read raw: from here on a key typed is part of
+    // the line.
+    Trace("int21 ah=0a");
+    EchoPlace at = EchoStart();
+    const uint16_t startColumn = at.Column;
+    std::vector<TypedCharacter> line;
+    for (;;) {
+        display::SetCursor(static_cast<uint8_t>(at.Column), static_cast<uint8_t>(at.Row));
+        CheckBreak();
+        uint16_t key;
+        bool gone;
+        if (!TakeTerminalKeyWithin(BreakCheckMs, key, gone)) {
+            if (gone) break;
+            continue;
+        }
+        auto code = static_cast<uint8_t>(key);
+        auto scan = static_cast<uint8_t>(key >> 8);
+        if (code == '\r' || code == '\n') break;
+        // Cursor, function and Alt keys: no character, nothing entered.
+        if (code == 0 || (code == 0xE0 && scan != 0)) continue;
+        if (code == CtrlC) {
+            EchoCharacter(at, CtrlC);
+            display::SetCursor(static_cast<uint8_t>(at.Column), static_cast<uint8_t>(at.Row));
+            dos::Terminate(CtrlCExitCode);
+        }
+        if (code == Escape) {
+            EchoCell(at, '\\');
+            EchoNewRow(at);
+            at.Column = startColumn;
+            line.clear();
+            continue;
+        }
+        if (code == BackspaceCode) {
+            TakeBack(line, at);
+            continue;
+        }
+        if (line.size() >= room) {
+            TerminalWrite("\a");
+            continue;
+        }
+        line.push_back({code, at.Column, static_cast<int>(at.Row + at.Scrolls)});
+        EchoCharacter(at, code);
+    }
+    // DOS's carriage return: the cursor at the start of the line's last row.
+    display::SetCursor(0, static_cast<uint8_t>(at.Row));
+    std::string typed;
+    for (const TypedCharacter& c : line) typed += static_cast<char>(c.Code);
+    return typed;
 }
 
 }  // namespace
@@ -233,7 +374,11 @@ namespace dos {
 void BufferedInput(uint8_t* buffer) {
     BeginInputWait();
     std::string line;
-    if (TerminalFd() >= 0 && isatty(0)) {
+    // Byte 0 is the room, the carriage return included.
+    size_t room = buffer[0] > 0 ? buffer[0] - 1 : 0;
+    if (TerminalFd() >= 0 && isatty(0) && !display::PlainStream()) {
+        line = EditTerminalLine(room);
+    } else if (TerminalFd() >= 0 && isatty(0)) {
         display::FlushForEcho();
         TerminalLineMode();
         // Traced once the terminal is in line mode: from here on a key
@@ -242,14 +387,13 @@ void BufferedInput(uint8_t* buffer) {
         bool entered;
         std::string typed = ReadTerminalLine(entered);
         FollowTerminalEcho(typed, entered);
-        line = ToCp437(typed);
+        line = ToCp437(DropNonCharacters(typed));
     } else {
         Trace("int21 ah=0a");
         line = ReadStandardLine();
         if (TerminalFd() >= 0) EchoIntoCells(line);
     }
-    // Byte 0 is the room, the carriage return included.
-    size_t count = std::min<size_t>(line.size(), buffer[0] > 0 ? buffer[0] - 1 : 0);
+    size_t count = std::min(line.size(), room);
     buffer[1] = static_cast<uint8_t>(count);
     memcpy(buffer + 2, line.data(), count);
     if (buffer[0] > 0) buffer[2 + count] = CarriageReturn;

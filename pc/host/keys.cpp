@@ -65,3 +65,16 @@ uint16_t TakeTerminalKey() {
     typed.erase(typed.begin(), typed.begin() + static_cast<long>(front.Length));
     return front.Key;
 }
+
+bool TakeTerminalKeyWithin(int timeoutMs, uint16_t& key, bool& gone) {
+    TerminalRawMode();
+    gone = false;
+    DecodedKey front;
+    if (!FrontKey(front)) {
+        gone = !ReadTyped(timeoutMs);
+        if (gone || !FrontKey(front)) return false;
+    }
+    typed.erase(typed.begin(), typed.begin() + static_cast<long>(front.Length));
+    key = front.Key;
+    return true;
+}

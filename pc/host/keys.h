@@ -12,3 +12,6 @@ void KeepTypedBytes(const uint8_t* bytes, size_t count);
 bool PeekTerminalKey(uint16_t& key);
 // Removes the next key, waiting for one; 0 when the terminal has gone.
 uint16_t TakeTerminalKey();
+// Removes the next key, waiting at most timeoutMs for one: false when none
+// came in time, or (gone) the terminal has gone.
+bool TakeTerminalKeyWithin(int timeoutMs, uint16_t& key, bool& gone);

@@ -1,7 +1,9 @@
-// Host backend: resolving an output name and replacing a file. Only the
-// symbolic-link rule, the new file's permissions and owner, and the one
-// rename that replaces may live here.
+// Host backend: resolving an output name, replacing a file and opening again
+// a file the program made. Only the symbolic-link rule, the new file's
+// permissions and owner, the one rename that replaces and the test that a
+// name is still the file made may live here.
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
@@ -99,5 +101,22 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
         named.st_ino != written.st_ino)
         return ErrorAccessDenied;
     if (rename(from.c_str(), to.c_str()) != 0) return DosPathError(errno, to);
+    return ErrorNone;
+}
+
+uint16_t dos::ReopenForReading(uint16_t created, const char* path, uint16_t& handle) {
+    Trace("replace reopen bx=%04x name=\"%s\"", created, path);
+    std::string host;
+    if (uint16_t error = HostPath(path, host)) return error;
+    int fd = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? uint16_t(ErrorAccessDenied) : DosPathError(errno, host);
+    struct stat made, opened;
+    if (fstat(created, &made) != 0 || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        made.st_dev != opened.st_dev || made.st_ino != opened.st_ino) {
+        close(fd);
+        return ErrorAccessDenied;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    handle = static_cast<uint16_t>(fd);
     return ErrorNone;
 }

@@ -214,10 +214,14 @@ void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& tabl
         ASSERT_EQ(Mtools("mformat -C -f 1440 -i " + image + " ::"), 0);
         for (size_t i : floppyCases) {
             ASSERT_EQ(Mtools("mcopy -s -i " + image + " " + c + "/" + CaseDirectory(i) + " ::/"), 0);
+            auto onImage = [&](std::string name) {
+                std::replace(name.begin(), name.end(), '\\', '/');
+                return "::/" + CaseDirectory(i) + "/" + name;
+            };
             for (const std::string& name : table[i].ReadOnly)
-                ASSERT_EQ(Mtools("mattrib -i " + image + " +r ::/" + CaseDirectory(i) + "/" + name), 0);
+                ASSERT_EQ(Mtools("mattrib -i " + image + " +r " + onImage(name)), 0);
             for (const std::string& name : table[i].Hidden)
-                ASSERT_EQ(Mtools("mattrib -i " + image + " +h ::/" + CaseDirectory(i) + "/" + name), 0);
+                ASSERT_EQ(Mtools("mattrib -i " + image + " +h " + onImage(name)), 0);
         }
         session.MountFloppy(image);
     }

@@ -21,8 +21,10 @@ void PlaceFiles(const Case& c, const std::string& directory) {
 }
 
 void ExpectFilesLeft(const Case& c, const std::string& directory, bool dosNames) {
-    for (const auto& [name, content] : c.FilesAfter)
-        EXPECT_EQ(support::ReadFile(directory + "/" + name), content) << name;
+    for (const auto& [name, content] : c.FilesAfter) {
+        std::string found = FoundBelow(directory, name);
+        EXPECT_EQ(found.empty() ? std::string("(no such file)") : support::ReadFile(found), content) << name;
+    }
     for (const std::string& path : c.Present) EXPECT_TRUE(PresentBelow(directory, path)) << path;
     for (const std::string& path : c.Absent) EXPECT_FALSE(PresentBelow(directory, path)) << path;
     for (const auto& [where, tool] : c.Programs)

@@ -4,6 +4,7 @@
 // the console, in a terminal under tmux).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -83,10 +84,12 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
             std::filesystem::copy(std::filesystem::path(TOOLS_BIN_DIR).parent_path() / "dist", dir.Path(),
                                   std::filesystem::copy_options::recursive);
         cases::PlaceFiles(c, dir.Path());
-        for (const std::string& name : c.ReadOnly)
+        for (std::string name : c.ReadOnly) {
+            std::replace(name.begin(), name.end(), '\\', '/');
             std::filesystem::permissions(dir / name, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                                          std::filesystem::perms::others_write,
                                          std::filesystem::perm_options::remove);
+        }
         if (c.Console) {
             RunAtConsole(c, dir);
         } else {

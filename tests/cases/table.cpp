@@ -188,7 +188,9 @@ std::string DosProgram(const std::string& tool) {
     return name + ".EXE";
 }
 
-bool PresentBelow(const std::string& root, const std::string& dosPath) {
+bool PresentBelow(const std::string& root, const std::string& dosPath) { return !FoundBelow(root, dosPath).empty(); }
+
+std::string FoundBelow(const std::string& root, const std::string& dosPath) {
     namespace fs = std::filesystem;
     fs::path at = root;
     std::istringstream parts(dosPath);
@@ -208,9 +210,9 @@ bool PresentBelow(const std::string& root, const std::string& dosPath) {
                 break;
             }
         }
-        if (!found) return false;
+        if (!found) return "";
     }
-    return true;
+    return at.string();
 }
 
 bool BiosKey(const std::string& key, unsigned& code) {

@@ -52,6 +52,8 @@ std::string DosProgram(const std::string& tool);
 // Whether a relative DOS path names a file or directory below `root` on the
 // host, each part matched in any case.
 bool PresentBelow(const std::string& root, const std::string& dosPath);
+// The host path of that file or directory; empty when there is none.
+std::string FoundBelow(const std::string& root, const std::string& dosPath);
 
 // The key's BIOS code (scan code high, character low).
 bool BiosKey(const std::string& key, unsigned& code);

@@ -193,7 +193,7 @@ TEST_F(CaptureTest, NoInterpreterOrNoCaptureFile) {
     ExpectTempEmpty("the tool as its own interpreter");
     // A temporary directory that does not exist: nothing is run at all.
     r = Probe({":Cls"}, {"TEMP=" + (scratch_ / "missing")});
-    EXPECT_EQ(r.Err, Error(9));
+    EXPECT_EQ(r.Err, Error(22));
     EXPECT_TRUE(Started().empty());
 }
 

@@ -2,10 +2,12 @@
 // named as a response file, an INCLUDE file, the word list or the input is
 // refused at once instead of read for ever, and a closed standard output
 // makes the run fail instead of losing the result; a wildcard of very many
-// matches is several matches, not a lack of memory.
+// matches is several matches, not a lack of memory; a capture's file is the
+// one the capture made, from its redirection to its reading.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -85,6 +87,63 @@ TEST_F(PrettifyOddFiles, AWildcardOfManyMatchesIsSeveralMatches) {
         EXPECT_EQ(run.ExitCode, 1) << heap;
         EXPECT_EQ(run.Err, "prettify: The input name matches more than one file.\r\n\r\n") << heap;
     }
+}
+
+TEST_F(PrettifyOddFiles, ACaptureWithoutItsDirectorySaysSo) {
+    support::RunOptions options;
+    options.Cwd = scratch_.Path();
+    options.Env = {"PATH=/usr/bin:/bin", "TEMP=" + (scratch_ / "missing")};
+    support::RunResult run = support::Run(tool_, {":Cecho s.pas"}, options);
+    EXPECT_EQ(run.ExitCode, 1);
+    // The directory as TEMP names it.
+    EXPECT_EQ(run.Err, "prettify: Cannot create the capture file of :C in " + (scratch_ / "missing") + ".\r\n\r\n");
+}
+
+// The capture's directory may be written by others. The tool stops at a
+// named moment and the test, as such a user, swaps the capture file for a
+// link or a file of its own: the command's output never goes through a link
+// of someone else's, and what is read is only ever the file the capture made.
+TEST_F(PrettifyOddFiles, ACaptureFileSwappedByAnotherUserIsNeitherWrittenNorRead) {
+    fs::create_directory(scratch_ / "tmp");
+    chmod((scratch_ / "tmp").c_str(), 0777);
+    support::WriteFile(scratch_ / "victim", "precious");
+    support::RunOptions options;
+    options.Cwd = scratch_.Path();
+    options.Env = {"PATH=/usr/bin:/bin", "TEMP=" + (scratch_ / "tmp")};
+    auto captureFile = [&] {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(scratch_ / "tmp")) files.push_back(entry.path());
+        return files.size() == 1 ? files[0] : fs::path();
+    };
+
+    if (geteuid() == 0) {
+        // Before the command runs: a link of another user at the name.
+        options.Env.push_back("PC_RAISE=19:int21 ah=4b");
+        support::RunResult run = support::RunWithPause(tool_, {":Cecho s.pas"}, options, [&] {
+            fs::path file = captureFile();
+            ASSERT_FALSE(file.empty());
+            fs::remove(file);
+            fs::create_symlink(scratch_ / "victim", file);
+            ASSERT_EQ(lchown(file.c_str(), 65534, 65534), 0);
+        });
+        EXPECT_EQ(run.ExitCode, 1) << run.Err;
+        EXPECT_EQ(support::ReadFile(scratch_ / "victim"), "precious");
+        options.Env.pop_back();
+        for (const auto& entry : fs::directory_iterator(scratch_ / "tmp")) fs::remove(entry.path());
+    }
+
+    // After the command ran: another file under the name, with other words.
+    support::WriteFile(scratch_ / "other.pas", "end");
+    options.Env.push_back("PC_RAISE=19:replace reopen");
+    support::RunResult run = support::RunWithPause(tool_, {":Cecho s.pas"}, options, [&] {
+        fs::path file = captureFile();
+        ASSERT_FALSE(file.empty());
+        fs::remove(file);
+        support::WriteFile(file, "other.pas\r\n");
+    });
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "prettify: Cannot open the response file.\r\n\r\n");
 }
 
 }  // namespace

@@ -201,6 +201,57 @@ TEST_F(DialogueTest, InATerminal) {
     EXPECT_TRUE(fs::exists(tools / "setup"));
 }
 
+// Editing keys at a question in a terminal are DOS's: a cursor or function
+// key enters nothing, Esc clears what was typed. No escape byte reaches the
+// answers or the files made from them.
+TEST_F(DialogueTest, EditingKeysInATerminalLeaveNoEscapeBytes) {
+    fs::path trace = dist_.Outside("trace");
+    fs::path tools = dist_.Outside("tools");
+    support::Terminal terminal("cd " + dist_.Root().string() + " && PATH=/usr/bin:/bin TEMP=/tmp bin/setup", 80, 25,
+                               {"PC_TRACE=" + trace.string()});
+    auto reads = [&] { return Count(support::FileExists(trace.string()) ? support::ReadFile(trace.string()) : "", "int21 ah=0a"); };
+    auto waitRead = [&](int n) {
+        for (int i = 0; i < 200 && reads() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_GE(reads(), n);
+    };
+    waitRead(1);
+    terminal.Type("junk");
+    terminal.SendKeys("Left");
+    terminal.SendKeys("Escape");
+    // Esc is told from a key's sequence by the pause after it: the line
+    // shows it was cleared before the next key goes in.
+    ASSERT_TRUE(terminal.WaitFor("junk\\"));
+    terminal.Type(tools.string());
+    terminal.SendKeys("Left");
+    terminal.SendKeys("Enter");
+    const char* rest[] = {"c", "", "", "", ""};  // copy, create it, lib, include, user option
+    for (int n = 2; n <= 6; ++n) {
+        waitRead(n);
+        if (*rest[n - 2]) terminal.Type(rest[n - 2]);
+        terminal.SendKeys("Enter");
+    }
+    waitRead(7);
+    terminal.Type("bpc");
+    terminal.SendKeys("Left");
+    terminal.SendKeys("F1");
+    terminal.SendKeys("Home");
+    terminal.SendKeys("Enter");
+    for (int n = 8; n <= 10; ++n) {
+        waitRead(n);
+        terminal.SendKeys("Enter");
+    }
+    ASSERT_EQ(terminal.WaitExit(), 0);
+    std::string saved = Saved();
+    EXPECT_EQ(saved.find('\x1b'), std::string::npos);
+    EXPECT_NE(saved.find("\r\nbpc\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\n" + tools.string() + "\r\n"), std::string::npos) << saved;
+    for (const fs::path& made : {dist_ / "units/config", tools / "man.bat", tools / "locate.bat"}) {
+        ASSERT_TRUE(fs::exists(made)) << made;
+        EXPECT_EQ(support::ReadFile(made.string()).find('\x1b'), std::string::npos) << made;
+    }
+    EXPECT_TRUE(fs::exists(tools / "setup"));
+}
+
 TEST_F(DialogueTest, CtrlCAtAQuestionEndsWith255) {
     // The shell traps the interrupt, so that it outlives setup and reports.
     support::Terminal terminal("trap : INT; cd " + dist_.Root().string() + " && bin/setup");

@@ -149,4 +149,37 @@ TEST_F(ExitCodesTest, BatchFilesSkippedWithoutTheProgramsDirectory) {
     EXPECT_EQ(result.Err.find(".bat"), std::string::npos) << result.Err;
 }
 
+// A programs directory that names a directory but not one the batch files
+// names can extend (a root, a trailing backslash): they are not written, the
+// run says so and ends with 4 once the rest is done.
+TEST_F(ExitCodesTest, ProgramsDirectoryRefusedForTheBatchFiles) {
+    for (const std::string& bin : {DosForm(dist_ / "bin") + "\\", std::string("C:\\")}) {
+        support::WriteFile((dist_ / "setup.cfg").string(), "0\r\ni\r\nt\r\no\r\nb\r\nd\r\n" + bin + "\r\nl\r\ni\r\n");
+        fs::remove(dist_ / "units/config");
+        auto result = dist_.Setup({"-Q"});
+        EXPECT_EQ(result.ExitCode, 4) << result.Err;
+        EXPECT_TRUE(fs::exists(dist_ / "units/config"));
+        EXPECT_NE(result.Err.find("setup: LOCATE.BAT and MAN.BAT were not written: " + bin +
+                                  " is no directory they can go in.\n"),
+                  std::string::npos)
+            << result.Err;
+        EXPECT_FALSE(fs::exists(dist_ / "bin/man.bat"));
+    }
+}
+
+// A setup.cfg that is a directory cannot be made: that is message 16, not a
+// failed write, and the directory stays as it was.
+TEST_F(ExitCodesTest, SettingsFileThatIsADirectory) {
+    fs::create_directories(dist_ / "setup.cfg/inside");
+    auto result = dist_.Setup({}, Lines({"", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Err.find("Saving the answers in SETUP.CFG...\nsetup: setup.cfg is missing or cannot be created.\n"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_EQ(result.Err.find("Error writing"), std::string::npos) << result.Err;
+    EXPECT_TRUE(fs::is_directory(dist_ / "setup.cfg/inside"));
+    for (const auto& entry : fs::directory_iterator(dist_.Root()))
+        EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+}
+
 }  // namespace

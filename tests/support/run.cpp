@@ -111,6 +111,50 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     return result;
 }
 
+RunResult RunWithPause(const std::string& program, const std::vector<std::string>& args,
+                       const RunOptions& options, const std::function<void()>& whilePaused) {
+    char outName[] = "/tmp/suite-out-XXXXXX";
+    char errName[] = "/tmp/suite-err-XXXXXX";
+    int out = mkstemp(outName);
+    int err = mkstemp(errName);
+    RunResult result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (!options.Cwd.empty() && chdir(options.Cwd.c_str()) != 0) _exit(126);
+        for (const auto& name : options.Unset) unsetenv(name.c_str());
+        for (const auto& pair : options.Env) {
+            auto eq = pair.find('=');
+            setenv(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str(), 1);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    bool paused = WIFSTOPPED(status);
+    if (paused) {
+        whilePaused();
+        kill(pid, SIGCONT);
+        waitpid(pid, &status, 0);
+    }
+    result.ExitCode = !paused ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    close(out);
+    close(err);
+    result.Out = ReadFile(outName);
+    result.Err = ReadFile(errName);
+    unlink(outName);
+    unlink(errName);
+    return result;
+}
+
 RunResult RunTool(const std::string& tool, const std::vector<std::string>& args,
                   const RunOptions& options) {
     return Run(ToolPath(tool), args, options);

@@ -4,6 +4,7 @@
 // under tmux for tests where the screen matters.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
 RunResult RunTool(const std::string& tool, const std::vector<std::string>& args,
                   const RunOptions& options = {});
+
+// Runs the program, which stops itself once (PC_RAISE with SIGSTOP at a
+// named moment, in the options' environment); `whilePaused` runs while it is
+// stopped, then it goes on to its end. Standard input is empty. ExitCode is
+// -2 when the program ended without stopping.
+RunResult RunWithPause(const std::string& program, const std::vector<std::string>& args,
+                       const RunOptions& options, const std::function<void()>& whilePaused);
 
 // A fresh directory, removed with everything in it when the object goes.
 class ScratchDir {

@@ -298,6 +298,10 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
     return RenameFile(temporary, target);
 }
 
+uint16_t dos::ReopenForReading(uint16_t, const char* path, uint16_t& handle) {
+    return OpenFile(path, AccessRead, handle);
+}
+
 uint16_t dos::SeekFile(uint16_t handle, uint8_t origin, int32_t offset, uint32_t& position) {
     Opened* open = Handle(handle);
     if (!open) return handle < FirstOwnHandle ? ErrorNone : ErrorInvalidHandle;

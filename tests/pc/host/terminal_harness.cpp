@@ -79,7 +79,11 @@ ChildRun Collect(pid_t pid, int resultFd, int ptyFd, const std::function<void(Ch
 void WaitForLineInput(int master) {
     for (int tries = 0; tries < 2000; ++tries) {
         termios modes;
-        if (tcgetattr(master, &modes) != 0 || modes.c_cc[VSUSP] == _POSIX_VDISABLE) return;
+        // The line is read with the keys raw (a terminal that positions
+        // its cursor) or with the terminal's editing and the suspend key off
+        // (a plain stream).
+        if (tcgetattr(master, &modes) != 0 || !(modes.c_lflag & ICANON) || modes.c_cc[VSUSP] == _POSIX_VDISABLE)
+            return;
         usleep(1000);
     }
 }

@@ -28,9 +28,10 @@ ChildRun RunDetached(const std::function<std::string()>& body, const std::string
 struct PtyStep {
     std::string After;
     std::string Send;
-    // Wait until the tool has put the terminal into its line-input mode (the
-    // suspend key off) before typing, so that keys which the shell's mode
-    // would act on as they arrive (Ctrl-Z, Ctrl-D) reach the line as typed.
+    // Wait until the tool has put the terminal into its line-input mode
+    // (keys raw, or the suspend key off) before typing, so that keys which
+    // the shell's mode would act on as they arrive (Ctrl-Z, Ctrl-D, the
+    // editing keys) reach the line as typed.
     bool AtLineInput = false;
 };
 

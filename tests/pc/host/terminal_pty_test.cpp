@@ -304,25 +304,37 @@ std::string ReadTypedLine(const TypedLine& line) {
     return got;
 }
 
-TEST(TerminalPty, ALineIsTypedWithTheTerminalsEchoAndLeftAsDosLeavesIt) {
+TEST(TerminalPty, ALineIsTypedAndEditedAsDosEditsIt) {
     const TypedLine lines[] = {
         // The cursor goes to the start of the typed line's row.
         {"hello\r", 255, 7, 3, "5:hello\r 0,3|       hello|||"},
-        // At the bottom the terminal's new line has scrolled: the screen
-        // moved up, and the line's row is the one above the bottom.
-        {"abc\r", 255, 0, 24, "3:abc\r 0,23|||Z|abc"},
-        // The terminal shows all that was typed; DOS keeps what fits.
-        {"abcdef\r", 4, 0, 3, "3:abc\r 0,3|abcdef|||"},
+        // The carriage return does not scroll: the console's line feed will.
+        {"abc\r", 255, 0, 24, "3:abc\r 0,24||||"},
+        // A key past the room is refused (and beeps, below).
+        {"abcdef\r", 4, 0, 3, "3:abc\r 0,3|abc|||"},
         {"\xC3\xA9t\xC3\xA9\r", 255, 0, 3, "3:\x82t\x82\r 0,3|\x82t\x82|||"},
         // A line that wraps: its last row is the next one.
         {"abcdefghij\r", 255, 75, 3, "10:abcdefghij\r 0,4|" + std::string(75, ' ') + "abcde|fghij||"},
-        // The terminal shows a control character as ^ and a letter, and a tab as a move.
+        // A control character shows as ^ and a letter, a tab as blanks.
         {"a\x01" "b\r", 255, 0, 3, "3:a\x01" "b\r 0,3|a^Ab|||"},
         {"a\tb\r", 255, 0, 3, "3:a\tb\r 0,3|a       b|||"},
         // Ctrl-D and Ctrl-Z are characters of the line, not the terminal's
         // end-of-file and suspend keys.
         {"a\x04" "b\r", 255, 0, 3, "3:a\x04" "b\r 0,3|a^Db|||"},
         {"a\x1A" "b\r", 255, 0, 3, "3:a\x1A" "b\r 0,3|a^Zb|||"},
+        // Cursor, function and Alt keys are no characters: nothing is entered.
+        {"ab\033[Dc\033OP\033[15~\033[1;5C\033x\r", 255, 0, 3, "3:abc\r 0,3|abc|||"},
+        // Backspace takes the last character back, a tab or a ^A whole, also
+        // across a wrapped row.
+        {"abc\x7f\x7f" "d\x08\r", 255, 0, 3, "1:a\r 0,3|a|||"},
+        {"a\t\x01\x7f\x7f" "b\r", 255, 0, 3, "2:ab\r 0,3|ab|||"},
+        // (The fourth character fills the row, and the cursor wraps at once,
+        // as the BIOS teletype's does.)
+        {"abcdefg\x7f\x7f\x7f\r", 255, 76, 3, "4:abcd\r 0,4|" + std::string(76, ' ') + "abcd|||"},
+        // Esc clears the line: a backslash ends what was shown, and the line
+        // starts again below, in the same column.
+        {"ab\033\r", 255, 4, 3, "0:\r 0,4|    ab\\|||"},
+        {"ab\033\tz\r", 255, 4, 3, "2:\tz\r 0,4|    ab\\|    \x20\x20\x20\x20z||"},
     };
     for (const auto& line : lines) {
         PtyOptions options;
@@ -331,6 +343,46 @@ TEST(TerminalPty, ALineIsTypedWithTheTerminalsEchoAndLeftAsDosLeavesIt) {
         ASSERT_TRUE(run.Finished) << line.Typed;
         EXPECT_EQ(run.Result, line.Expected) << line.Typed;
     }
+}
+
+TEST(TerminalPty, AKeyPastTheRoomBeeps) {
+    const TypedLine line = {"abcdef\r", 4, 0, 3, ""};
+    PtyOptions options;
+    options.Steps = {{"<line>", line.Typed, true}};
+    auto run = RunOnPty([&] { return ReadTypedLine(line); }, options);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(Count(After(run.Terminal, "<line>"), "\a"), 3u);
+}
+
+// A terminal that cannot position its cursor keeps its own line editing,
+// and the keys that are no characters are taken out of the line it gives.
+TEST(TerminalPty, APlainStreamKeepsTheTerminalsEditingWithoutNonCharacters) {
+    PtyOptions options;
+    options.CursorReply = "";
+    options.Steps = {{"<line>", "ab\033[Dc\033OPd\r", true}};
+    auto run = RunOnPty(
+        [] {
+            Cursor();
+            TellTerminal("<line>");
+            uint8_t buffer[258] = {255};
+            dos::BufferedInput(buffer);
+            return std::string(reinterpret_cast<char*>(buffer + 2), buffer[1]);
+        },
+        options);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Result, "abcd");
+    options.Steps = {{"<line>", "ab\033" "cd\r", true}};
+    run = RunOnPty(
+        [] {
+            Cursor();
+            TellTerminal("<line>");
+            uint8_t buffer[258] = {255};
+            dos::BufferedInput(buffer);
+            return std::string(reinterpret_cast<char*>(buffer + 2), buffer[1]);
+        },
+        options);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Result, "cd");
 }
 
 TEST(TerminalPty, ALineOfRedirectedInputIsEchoedAsDosEchoesIt) {
@@ -377,9 +429,8 @@ TEST(TerminalPty, AfterTheLineTheConsolesLineFeedNeedsNoMoreOutput) {
 
 TEST(TerminalPty, CtrlCDuringALineEndsTheProgramWithCode255) {
     PtyOptions options;
-    // Typed once the input has begun: it leaves the terminal in its default
-    // colours first, after the coloured cell.
-    options.Steps = {{"<line>", ""}, {"\033[0m", "ab\x03"}};
+    // Typed once the keys are read raw: Ctrl-C is a key then, not a signal.
+    options.Steps = {{"<line>", "ab\x03", true}};
     auto run = RunOnPty(
         [] {
             Cursor();
