@@ -30,7 +30,8 @@ namespace {
 enum : uint8_t { BreakVector = 0x1B };
 
 // Set by BreakHandler, which may run in the middle of a DOS or BIOS call
-// (on the host: from a signal handler), so it does nothing but this.
+// (on the host: from a signal handler), so it does nothing but this and
+// tell a line input that waits in DOS to end.
 volatile uint8_t BreakPending;
 // Set once ExitProgram has begun, so that a break while it closes the output
 // files does not start the exit a second time.
@@ -132,7 +133,11 @@ void ExitProgram(uint16_t code) {
     dos::Terminate(static_cast<uint8_t>(code & 0xFF));
 }
 
-void BreakHandler() { BreakPending = 1; }
+// A question DOS is reading at the console ends now, not at Enter.
+void BreakHandler() {
+    BreakPending = 1;
+    dos::EndLineInput();
+}
 
 void CheckBreak() {
     stack::Check();

@@ -104,7 +104,11 @@ uint16_t GetCountryInfo(uint8_t (&info)[34], uint16_t& country);
 
 // 0Ah: byte 0 of the buffer holds the room DOS may fill, carriage return
 // included; DOS stores the count typed in byte 1 and the characters from byte 2.
+// A break (Ctrl-C or Ctrl-Break) ends it at once with an empty line.
 void BufferedInput(uint8_t* buffer);
+// For the Ctrl-Break routine, which may run while BufferedInput waits in
+// DOS: makes that wait end now, as a break does.
+void EndLineInput();
 
 // 4Bh, AL = 0: load and run a program with a command tail (length byte, then
 // the characters) and the program's own environment; returns when it has ended.

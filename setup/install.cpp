@@ -1,7 +1,8 @@
 // The copy and move of the distribution. Each directory is copied with one
 // "copy" line run by the command interpreter; what arrived is then compared
-// with its source byte for byte, so that a copy that failed, in part or because the
-// interpreter never started, loses nothing when the sources are deleted.
+// with its source byte for byte, so that a copy that failed, in part or
+// because the interpreter never started, loses nothing when the sources are
+// deleted, and the run ends with 4.
 #include "setup/install.h"
 
 #include "frame/child.h"

@@ -1,8 +1,14 @@
 // DOS backend: buffered keyboard input (INT 21h 0Ah) - DOS's own line editor
-// at the console, and a line read byte by byte when standard input is
-// redirected. Only buffered keyboard input may live here.
+// at the console, ended at once by a break, and a line read byte by byte when
+// standard input is redirected. Only buffered keyboard input may live here.
 #include "pc/dos.h"
 #include "registers.h"
+
+// start.S: the line input that a break abandons.
+extern "C" {
+uint16_t ReadConsoleLine(uint8_t* buffer);
+bool AtConsoleLine();
+}
 
 namespace {
 
@@ -43,6 +49,34 @@ void ReadRedirectedLine(uint8_t* buffer) {
     if (buffer[0] > 0) buffer[2 + count] = CarriageReturn;
 }
 
+// The BIOS's keyboard buffer: head and tail offsets in the data area, the
+// buffer's own bounds beside them.
+constexpr uint16_t BiosDataSegment = 0x40;
+enum : uint16_t { KeyHeadAt = 0x1A, KeyTailAt = 0x1C, KeyBufferStartAt = 0x80, KeyBufferEndAt = 0x82 };
+constexpr uint16_t ControlCKey = 0x2E03;
+constexpr uint16_t EnterKey = 0x1C0D;
+
+void TypeKey(uint16_t key) {
+    uint16_t tail = FarWord(BiosDataSegment, KeyTailAt);
+    uint16_t next = static_cast<uint16_t>(tail + 2);
+    if (next >= FarWord(BiosDataSegment, KeyBufferEndAt)) next = FarWord(BiosDataSegment, KeyBufferStartAt);
+    if (next == FarWord(BiosDataSegment, KeyHeadAt)) return;  // full
+    SetFarWord(BiosDataSegment, tail, key);
+    SetFarWord(BiosDataSegment, KeyTailAt, next);
+}
+
+void DropTypedKeys() {
+    asm volatile("pushfw\n\tcli" ::: "memory");
+    SetFarWord(BiosDataSegment, KeyHeadAt, FarWord(BiosDataSegment, KeyTailAt));
+    asm volatile("popfw" ::: "memory", "cc");
+}
+
+bool HoldsControlC(const uint8_t* buffer) {
+    for (uint8_t i = 0; i < buffer[1]; ++i)
+        if (buffer[2 + i] == 0x03) return true;
+    return false;
+}
+
 }  // namespace
 
 void dos::BufferedInput(uint8_t* buffer) {
@@ -50,6 +84,30 @@ void dos::BufferedInput(uint8_t* buffer) {
         ReadRedirectedLine(buffer);
         return;
     }
-    Registers r = {0x0A00, 0, 0, Near(buffer), 0, 0};
-    DosCall(r);
+    buffer[1] = 0;
+    bool broken = ReadConsoleLine(buffer) != 0;
+    // A DOS that hands a typed Ctrl-C back in the line instead of breaking
+    // (some emulators do) still gets the break it was.
+    if (!broken && HoldsControlC(buffer)) {
+        asm volatile("int $0x1B" ::: "memory");
+        broken = true;
+    }
+    if (broken) {
+        // The keys that ended the line for the break are no answer.
+        DropTypedKeys();
+        buffer[1] = 0;
+        if (buffer[0] > 0) buffer[2] = 0x0D;
+    }
+}
+
+// The keyboard's break reaches only the program's own break routine, not
+// DOS, so DOS's line input would wait on for Enter: Ctrl-C and Enter typed
+// into the BIOS's buffer end it, through DOS's Ctrl-C check where DOS has
+// one, and through Enter where it hands the Ctrl-C back.
+void dos::EndLineInput() {
+    if (!AtConsoleLine()) return;
+    asm volatile("pushfw\n\tcli" ::: "memory");
+    TypeKey(ControlCKey);
+    TypeKey(EnterKey);
+    asm volatile("popfw" ::: "memory", "cc");
 }

@@ -160,11 +160,62 @@ IgnoreInterrupt:
 
 // INT 23h, DOS's Ctrl-C: the same as Ctrl-Break, so it reaches whatever
 // INT 1Bh holds (the program's break routine once the frame is up). The
-// return by IRET lets DOS go on with the interrupted call.
+// return by IRET lets DOS go on with the interrupted call. At DOS's line
+// input that would be the line begun again, waiting for Enter: there the
+// input is abandoned instead, as DOS allows from this handler, and
+// ReadConsoleLine returns at once, on to the program's break path.
     .globl ControlCHandler
 ControlCHandler:
+    cmpl $0, %cs:LineInputStack
+    jne 1f
     int $0x1B
     iretw
+1:  movl %cs:LineInputStack, %eax
+    movl $0, %cs:LineInputStack
+    int $0x1B
+    movw %cs:ProgramDataSegment, %bx
+    cli
+    movw %bx, %ss
+    movl %eax, %esp
+    sti
+    movw %bx, %ds
+    movw %bx, %es
+    cld
+    movl $1, %eax
+    jmp LineInputEnd
+
+// uint16_t ReadConsoleLine(uint8_t* buffer): INT 21h 0Ah into the buffer;
+// 1 when a break abandoned it (see ControlCHandler), else 0.
+    .globl ReadConsoleLine
+ReadConsoleLine:
+    pushl %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movw 20(%esp), %dx
+    movl %esp, %cs:LineInputStack
+    movb $0x0A, %ah
+    int $0x21
+    xorl %eax, %eax
+LineInputEnd:
+    movl $0, %cs:LineInputStack
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    retl
+
+// bool AtConsoleLine(): whether ReadConsoleLine is waiting in DOS.
+    .globl AtConsoleLine
+AtConsoleLine:
+    xorl %eax, %eax
+    cmpl $0, %cs:LineInputStack
+    setne %al
+    retl
+
+// The stack pointer at DOS's line input, while it waits; 0 otherwise.
+LineInputStack:
+    .long 0
 
 // INT 24h, DOS's critical error: fail the call where DOS allows it (AH bit
 // 3), so that a drive that is not ready comes back as an error code instead

@@ -371,6 +371,10 @@ std::string EditTerminalLine(size_t room) {
 
 namespace dos {
 
+// The break's signal cuts the line's read short, and the read then takes
+// the break path itself.
+void EndLineInput() {}
+
 void BufferedInput(uint8_t* buffer) {
     BeginInputWait();
     std::string line;

@@ -167,3 +167,26 @@ DecodedKey DecodeKey(const uint8_t* bytes, size_t count, bool settled) {
     if (bytes[0] >= 0x80) return DecodeUtf8(bytes, count, settled);
     return {1, KeyOfByte(bytes[0])};
 }
+
+CursorReport ScanCursorReport(const uint8_t* bytes, size_t count) {
+    // A row or column has a few digits.
+    constexpr int MostPositionDigits = 5;
+    CursorReport report = {0, false, 0, 0};
+    int* values[2] = {&report.Row, &report.Column};
+    int digits[2] = {0, 0};
+    int index = 0;
+    size_t i = 2;
+    while (i < count && ((bytes[i] >= '0' && bytes[i] <= '9') || (bytes[i] == ';' && index == 0))) {
+        if (bytes[i] == ';')
+            ++index;
+        else if (++digits[index] <= MostPositionDigits)
+            *values[index] = *values[index] * 10 + (bytes[i] - '0');
+        else
+            *values[index] = -1;
+        ++i;
+    }
+    if (i >= count) return report;
+    report.Length = i + 1;
+    report.IsReport = bytes[i] == 'R' && index == 1;
+    return report;
+}

@@ -1,6 +1,6 @@
 // Host backend: the bytes a terminal sends for a key, turned into the key code
-// the keyboard BIOS gives (AH scan code, AL character). Only the decoding of
-// terminal input may live here.
+// the keyboard BIOS gives (AH scan code, AL character), and its answer to a
+// cursor report request. Only the decoding of terminal input may live here.
 #pragma once
 
 #include <stddef.h>
@@ -23,3 +23,17 @@ DecodedKey DecodeKey(const uint8_t* bytes, size_t count, bool settled);
 
 // The key code of a single byte typed or read, as the BIOS gives an ordinary key.
 uint16_t KeyOfByte(uint8_t byte);
+
+// The sequence at the front of bytes, which begin with ESC [, read while a
+// cursor report is awaited.
+struct CursorReport {
+    // Bytes the sequence takes up to and including its final byte; 0 while
+    // it may still grow.
+    size_t Length;
+    // ESC [ row ; column R. Anything else is some key's sequence.
+    bool IsReport;
+    // From 1; 0 when the report gives none, -1 for a number too long for a
+    // position (read no further than fits).
+    int Row, Column;
+};
+CursorReport ScanCursorReport(const uint8_t* bytes, size_t count);

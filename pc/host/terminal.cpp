@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "display.h"
+#include "keymap.h"
 #include "keys.h"
 #include "terminalio.h"
 
@@ -142,9 +143,6 @@ int TerminalRead(uint8_t* bytes, size_t room, int timeoutMs) {
     return n > 0 ? static_cast<int>(n) : -1;
 }
 
-// Digits of a row or column in a cursor report.
-constexpr int MostPositionDigits = 5;
-
 bool QueryTerminalCursor(int& row, int& column) {
     int fd = TerminalFd();
     if (fd < 0) return false;
@@ -175,27 +173,17 @@ bool QueryTerminalCursor(int& row, int& column) {
         got.append(reinterpret_cast<char*>(bytes), static_cast<size_t>(n));
         size_t start;
         while (!answered && (start = got.find("\033[")) != std::string::npos) {
-            size_t i = start + 2;
-            int index = 0;
-            values[0] = values[1] = 0;
-            // A row or column has a few digits; a longer number is no
-            // position, and is read no further than fits.
-            int digits[2] = {0, 0};
-            while (i < got.size() && ((got[i] >= '0' && got[i] <= '9') || (got[i] == ';' && index == 0))) {
-                if (got[i] == ';') ++index;
-                else if (++digits[index] <= MostPositionDigits) values[index] = values[index] * 10 + (got[i] - '0');
-                else values[index] = -1;
-                ++i;
-            }
-            if (i == got.size()) break;  // the rest is still to come
-            if (got[i] == 'R' && index == 1) {
-                KeepTypedBytes(reinterpret_cast<const uint8_t*>(got.data()), start);
-                got.erase(0, i + 1);
+            const uint8_t* from = reinterpret_cast<const uint8_t*>(got.data());
+            CursorReport report = ScanCursorReport(from + start, got.size() - start);
+            if (report.Length == 0) break;  // the rest is still to come
+            // Some key's sequence belongs to the keyboard, as does what came
+            // before the report.
+            KeepTypedBytes(from, report.IsReport ? start : start + report.Length);
+            got.erase(0, start + report.Length);
+            if (report.IsReport) {
                 answered = true;
-            } else {
-                // Some key's sequence: it belongs to the keyboard.
-                KeepTypedBytes(reinterpret_cast<const uint8_t*>(got.data()), i + 1);
-                got.erase(0, i + 1);
+                values[0] = report.Row;
+                values[1] = report.Column;
             }
         }
     }

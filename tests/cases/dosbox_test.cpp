@@ -102,6 +102,8 @@ void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string
     }
     session.Command("CLS");
     if (!k.Mode.empty()) session.Command("C:\\T\\VIDMODE " + k.Mode);
+    // The resident program fires once, at the next line input, which is the tool's.
+    if (k.BreakAtQuestion) session.Command("C:\\T\\BREAKIN");
     std::string line = (k.Distribution ? "BIN\\" : "C:\\") + cases::DosProgram(k.Tool);
     if (!k.CommandLine.empty()) line += " " + k.CommandLine;
     if (k.HasInput) {
@@ -109,8 +111,18 @@ void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string
         line += " <IN.TXT";
     }
     if (!k.Console) line += " >OUT.TXT";
+    // Each variable is set for the run alone: its value before is kept
+    // aside and put back after it.
+    for (size_t i = 0; i < k.Environment.size(); ++i) {
+        session.Command("SET KEPT" + std::to_string(i) + "=%" + k.Environment[i].first + "%");
+        session.Command("SET " + k.Environment[i].first + "=" + k.Environment[i].second);
+    }
     session.Command(line);
     session.RecordExitCode("RC.TXT");
+    for (size_t i = 0; i < k.Environment.size(); ++i) {
+        session.Command("SET " + k.Environment[i].first + "=%KEPT" + std::to_string(i) + "%");
+        session.Command("SET KEPT" + std::to_string(i) + "=");
+    }
     session.Command("C:\\T\\PEAKS >PEAKS.TXT");
     session.Command("C:\\T\\SCREEN SCREEN.TXT");
     session.Command("C:");

@@ -64,6 +64,7 @@ void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
     std::string command = "cd " + ShellQuote(dir.Path()) + " && " + ShellQuote(Program(c, dir));
     for (const std::string& arg : c.Args) command += " " + ShellQuote(arg);
     std::vector<std::string> env = {c.Country == 1 ? "COUNTRY=" : "COUNTRY=0" + std::to_string(c.Country)};
+    for (const auto& [name, value] : c.Environment) env.push_back(name + "=" + value);
     if (!c.Date.empty()) env.push_back("PC_DATE=" + c.Date);
     support::Terminal terminal(command, 80, 25, env);
     if (!c.Keys.empty()) TypeKeys(terminal, c.Keys);
@@ -96,6 +97,7 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
             support::RunOptions options{.Unset = {"COUNTRY", "PC_DATE"}, .Cwd = dir.Path(), .Stdin = c.Input};
             if (!c.Date.empty()) options.Env.push_back("PC_DATE=" + c.Date);
             if (c.Country != 1) options.Env.push_back("COUNTRY=0" + std::to_string(c.Country));
+            for (const auto& [name, value] : c.Environment) options.Env.push_back(name + "=" + value);
             support::RunResult r = support::Run(Program(c, dir), c.Args, options);
             EXPECT_EQ(r.ExitCode, c.Exit);
             if (c.CheckOut) EXPECT_EQ(r.Out, c.Out);

@@ -119,6 +119,11 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             std::string content;
             if (!Unescape(split == std::string::npos ? "" : raw.substr(split + 1), content)) return fail("bad escape");
             (keyword == "file" ? c.Files : c.FilesAfter).emplace_back(raw.substr(0, split), content);
+        } else if (keyword == "env") {
+            // env NAME=VALUE
+            size_t equals = value.find('=');
+            if (equals == 0 || equals == std::string::npos) return fail("env needs NAME=VALUE");
+            c.Environment.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (keyword == "distribution") {
             c.Distribution = true;
         } else if (keyword == "present" || keyword == "absent") {
@@ -147,6 +152,8 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         } else if (keyword == "screen") {
             c.CheckScreen = true;
             c.Screen.push_back(value);
+        } else if (keyword == "break-at-question") {
+            c.BreakAtQuestion = true;
         } else if (keyword == "screen-bottom") {
             c.ScreenBottom.push_back(value);
         } else if (keyword == "machine") {
@@ -174,8 +181,9 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             error = path + ":" + std::to_string(c.Line) + ": a hidden file needs a host-skip";
             return false;
         }
-        if ((!c.Machine.empty() || !c.Mode.empty() || !c.ScreenBottom.empty()) && c.HostSkip.empty()) {
-            error = path + ":" + std::to_string(c.Line) + ": a machine, a mode or a screen's bottom needs a host-skip";
+        if ((!c.Machine.empty() || !c.Mode.empty() || !c.ScreenBottom.empty() || c.BreakAtQuestion) &&
+            c.HostSkip.empty()) {
+            error = path + ":" + std::to_string(c.Line) + ": a machine, a mode, a screen's bottom or a break at a question needs a host-skip";
             return false;
         }
     }

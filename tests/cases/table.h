@@ -18,6 +18,7 @@ struct Case {
     std::vector<std::string> Args;    // its words, double quotes removed, as a shell passes them
     std::string Date;                 // YYYY-MM-DD, or empty for today
     int Country = 1;                  // the DOS country code: 1 or 49
+    std::vector<std::pair<std::string, std::string>> Environment;  // variables set for the run
     std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
     std::vector<std::string> ReadOnly;  // of those files, the ones marked read-only
     std::vector<std::string> Hidden;    // and hidden (DOS only: the host has no such mark)
@@ -27,6 +28,7 @@ struct Case {
     std::string Input;
     bool Console = false;             // standard output on the screen rather than redirected
     std::vector<std::string> Keys;    // keys typed ahead: Enter, Escape, Space, C-c or one character
+    bool BreakAtQuestion = false;     // Ctrl-Break as the tool's first line input begins (DOSBox only)
     bool CheckOut = false;            // the redirected standard output, byte for byte
     std::string Out;
     bool CheckScreen = false;         // the screen's rows (messages go there on DOS)

@@ -24,6 +24,7 @@ TEST(CaseTable, ValuesOfACase) {
                      "out a\\x84\\sb\n"
                      "screen C:\\TOOLS\\new\n"
                      "keys Space C-c q\n"
+                     "env COMSPEC=C:\\A=B.COM\n"
                      "exit 4\n"
                      "\n"
                      "case two\n"
@@ -41,6 +42,7 @@ TEST(CaseTable, ValuesOfACase) {
     EXPECT_EQ(c.Out, "a\x84 b");
     EXPECT_EQ(c.Screen, std::vector<std::string>{"C:\\TOOLS\\new"});
     EXPECT_EQ(c.Keys.size(), 3u);
+    EXPECT_EQ(c.Environment, (std::vector<std::pair<std::string, std::string>>{{"COMSPEC", "C:\\A=B.COM"}}));
     EXPECT_EQ(c.Exit, 4);
     EXPECT_EQ(table[1].Tool, "countdown");
     EXPECT_TRUE(table[1].Args.empty());
@@ -58,6 +60,8 @@ TEST(CaseTable, MalformedLinesAreNamed) {
         {"case a\nrun countdown\nsmell nice\n", ":3: unknown keyword smell"},
         {"case a\nrun countdown\nkeys F1\n", ":3: unknown key F1"},
         {"case a\nrun countdown\ncountry 44\n", ":3: only countries 1 and 49"},
+        {"case a\nrun countdown\nenv COMSPEC\n", ":3: env needs NAME=VALUE"},
+        {"case a\nrun countdown\nenv =x\n", ":3: env needs NAME=VALUE"},
         {"case a\nrun countdown\ncase b\n", ":3: case without run"},
         {"case a\nrun countdown\nhidden A.PAS\n", ":1: a hidden file needs a host-skip"},
     };

@@ -216,10 +216,12 @@ Terminal::Terminal(const std::string& command, int columns, int rows,
     std::string exports;
     for (const auto& e : env) exports += "export " + Quote(e) + "; ";
     // The shell records the exit code and then waits, so that the last
-    // screen can still be read after the command has ended.
+    // screen can still be read after the command has ended. It is bash,
+    // which goes on when a Ctrl-C typed at the command's line mode was
+    // handled by the command (dash would end at once, recording nothing).
     std::string script = exports + command + "; echo $? > " + statusFile_ + "; sleep 600";
     tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-         " " + Quote("sh -c " + Quote(script)));
+         " " + Quote("bash -c " + Quote(script)));
 }
 
 Terminal::~Terminal() { tmux("kill-server"); std::remove(statusFile_.c_str()); }

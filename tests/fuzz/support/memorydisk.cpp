@@ -345,9 +345,14 @@ uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& r
         std::memcpy(entry.Name, spelled.c_str(), spelled.size() + 1);
         found.emplace(name, entry);
     };
+    // A relative directory lies on the current drive, below the current
+    // directory: a key on a drive of its own (A:x) or from a root (\x) is
+    // none of its entries, though the empty prefix would take it.
+    bool relative = directory.empty() || (directory[0] != '\\' && !(directory.size() >= 2 && directory[1] == ':'));
     bool belowRoot = false;
     for (const auto& [path, file] : files) {
         if (path.size() <= directory.size() || path.compare(0, directory.size(), directory) != 0) continue;
+        if (relative && (path[0] == '\\' || (path.size() >= 2 && path[1] == ':'))) continue;
         belowRoot = belowRoot || !directory.empty();
         std::string rest = path.substr(directory.size());
         size_t below = rest.find('\\');
