@@ -38,6 +38,11 @@ consteval OptionSpec OptionRow(Text name, Text value, char letter, uint8_t flags
     return row;
 }
 
+// The row every tool's table holds after its help row: --version (or -V)
+// shows the suite's version and ends the run, as help does.
+const char VersionLetter = 'V';
+constexpr OptionSpec VersionRow = OptionRow("VERSION", "", VersionLetter, 0);
+
 // Letters are counted from '?' to '[' (the catch-all for long options whose
 // row has another letter).
 const char FirstOptionLetter = '?';

@@ -1,6 +1,6 @@
 // The option parser. Every error sets the code and parsing goes on, so the
 // last error met is the one reported; help anywhere on the line wins over
-// every error. A response file (or a capture's output) is only ever deleted
+// every error, and so does the version after it. A response file (or a capture's output) is only ever deleted
 // when it is a capture file that was opened as the response file.
 #include "cmdline/parser.h"
 
@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
+#include "frame/version.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
 #include "pc/psp.h"
@@ -270,6 +271,14 @@ void ResetParse(const uint8_t* tail, const OptionSpec* table, uint16_t tableByte
     LastExclusion = nullptr;
 }
 
+// The version row was given: its letter counted, and the table's row of that
+// letter is the version row (a table without one may use the letter itself).
+bool VersionAsked(const OptionSpec* table, uint16_t tableBytes) {
+    OptionSpec row;
+    return OptionCount[LetterIndex(VersionLetter)] != 0 &&
+           FindOptionByLetter(table, tableBytes, VersionLetter, row) && SameText(row.Name, VersionRow.Name);
+}
+
 }  // namespace
 
 uint8_t ParseOptionsInTail(const uint8_t* tail, const OptionSpec* table, uint16_t tableBytes) {
@@ -305,6 +314,10 @@ void ParseCommandLine(const OptionSpec* table, uint16_t tableBytes) {
     uint8_t code = ParseOptions(table, tableBytes);
     if (OptionCount[LetterIndex('?')] != 0) {
         ShowMessage(2);
+        ExitProgram(0);
+    }
+    if (VersionAsked(table, tableBytes)) {
+        ShowVersion();
         ExitProgram(0);
     }
     if (code == 0) return;

@@ -7,8 +7,9 @@
 
 #include "cmdline/options.h"
 
-// Returns only when the line is valid and help was not asked for; otherwise
-// shows help or the error and ends the program.
+// Returns only when the line is valid and neither help nor the version was
+// asked for; otherwise shows help, the version or the error and ends the
+// program.
 void ParseCommandLine(const OptionSpec* table, uint16_t tableBytes);
 // Parses the program's command tail: the error code of the last error met,
 // 0 for none.

@@ -1,16 +1,22 @@
 // countdown: prints how many days are left from today until 1 January of the
 // next year that is a multiple of 1000. Every word of the line comes from the
-// message database; the tool adds only the number.
+// message database; the tool adds only the number. A command line that asks
+// for nothing but help or the version gets that instead.
 #include "countdown/calendar.h"
+#include "countdown/request.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
+#include "frame/version.h"
 #include "pc/dos.h"
+#include "pc/psp.h"
 
 namespace {
 
 // The line's texts: before the number, after it, the plural ending (left
 // out for exactly one day), and the end of the line.
 enum : uint16_t { TextBefore = 1, TextAfter = 2, TextPlural = 3, TextEnd = 4 };
+// The help text; 2 is taken by the line's texts.
+const uint16_t MessageHelp = 5;
 
 void WriteMessageText(uint16_t number) {
     LineString text;
@@ -22,6 +28,16 @@ void WriteMessageText(uint16_t number) {
 
 int main() {
     StartTool("countdown");
+    switch (RequestOfTail(psp::CommandTail())) {
+    case Request::Help:
+        ShowMessage(MessageHelp);
+        ExitProgram(0);
+    case Request::Version:
+        ShowVersion();
+        ExitProgram(0);
+    case Request::Count:
+        break;
+    }
     dos::Date date = dos::GetDate();
     CalendarDate today = {date.Year, date.Month, date.Day};
     CalendarDate target = {TargetYearOf(today.Year), 1, 1};

@@ -12,6 +12,7 @@ namespace {
 
 constexpr OptionSpec KeyspeedOptions[] = {
     OptionRow("HELP", "", '?', 0),
+    VersionRow,
     OptionRow("DELAY", "", 'D', OptionTakesValue),
     OptionRow("REPEAT", "", 'R', OptionTakesValue),
 };

@@ -1,4 +1,4 @@
-// prettify's option table: help, the INCLUDE files, and the case styles of
+// prettify's option table: help, the version, the INCLUDE files, and the case styles of
 // the two sections of the word list.
 #pragma once
 
@@ -6,6 +6,7 @@
 
 constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("HELP", "", '?', 0),
+    VersionRow,
     OptionRow("INCLUDE", "", 'I', OptionRepeatable | OptionTakesValue),
     OptionRow("KEYWORDS", "U", 'K', OptionTakesValue),
     OptionRow("KEYWORDS", "L", 'K', OptionTakesValue),
@@ -14,4 +15,4 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("ROUTINES", "L", 'R', OptionTakesValue),
     OptionRow("ROUTINES", "C", 'R', OptionTakesValue),
 };
-static_assert(sizeof PrettifyOptions == 256, "prettify's table has eight rows");
+static_assert(sizeof PrettifyOptions == 288, "prettify's table has nine rows");

@@ -53,16 +53,18 @@ void EnterWord(Text line, CaseStyle style) {
     TrimRight(word);
     if (word.Empty() || style == StyleUnchanged) return;
     uint8_t length = word.Length();
+    String<WordCapacity> key;
+    CopyString(key, word);
+    UpperAscii(key);
+    String<WordCapacity> form;
+    CopyString(form, style == StyleUpper ? Text(key) : Text(word));
+    if (style == StyleLower) LowerAscii(form);
     WordEntry* entry = static_cast<WordEntry*>(heap::Allocate(WordEntrySize(length)));
     entry->Length = length;
-    String<WordCapacity> form;
-    CopyString(form, word);
-    UpperAscii(form);
     CopyBytes(entry->Chars, form.Chars(), length);
-    if (style != StyleUpper) CopyString(form, word);
-    if (style == StyleLower) LowerAscii(form);
-    CopyBytes(entry->Chars + length, form.Chars(), length);
-    if (!Words.Insert(entry->Key(), entry)) {
+    if (!Words.Insert(key, entry)) {
+        // The message may need the memory.
+        heap::Release(entry, WordEntrySize(length));
         ShowMessage(MessageTableFull, word);
         ExitProgram(1);
     }
@@ -114,9 +116,28 @@ void ChooseCaseStyles() {
     RoutineStyle = StyleFromOption('R', StyleAsListed, MessageBadRoutineStyle);
 }
 
-Text EntryKey(const void* entry) { return static_cast<const WordEntry*>(entry)->Key(); }
+namespace {
 
-uint16_t WordEntrySize(uint8_t length) { return static_cast<uint16_t>(1 + 2 * length); }
+inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+}  // namespace
+
+Text EntryKey(const void* entry) {
+    static char key[WordCapacity];
+    const WordEntry& word = *static_cast<const WordEntry*>(entry);
+    for (uint8_t i = 0; i < word.Length; ++i) key[i] = AsciiUpper(word.Chars[i]);
+    return Text(key, word.Length);
+}
+
+bool EntryHasKey(const void* entry, Text key) {
+    const WordEntry& word = *static_cast<const WordEntry*>(entry);
+    if (word.Length != key.Length) return false;
+    for (uint8_t i = 0; i < key.Length; ++i)
+        if (AsciiUpper(word.Chars[i]) != key.Chars[i]) return false;
+    return true;
+}
+
+uint16_t WordEntrySize(uint8_t length) { return static_cast<uint16_t>(1 + length); }
 
 bool LoadWordLists() {
     String<PathCapacity(79)> base;
@@ -133,7 +154,7 @@ bool LoadWordLists() {
     }
     // No word may go into a table that is not set up; a table this small
     // fails only for want of memory.
-    if (!Words.Prepare(WordTableSlots, EntryKey)) {
+    if (!Words.Prepare(WordTableSlots, EntryKey, EntryHasKey)) {
         CloseText(list);
         ShowMessage(MessageOutOfMemory);
         ExitProgram(1);

@@ -20,15 +20,15 @@ enum CaseStyle : uint8_t {
 constexpr uint8_t WordCapacity = 31;
 
 // One heap record per listed word, only as long as the word needs, so that
-// a full table of words fits the heap: the word's length, then its key (the
-// word upper-cased in ASCII), then its spelling (what replaces a matching
-// source word). Key and spelling always have the same length.
+// a full table of words fits the heap: the word's length, then its spelling
+// (what replaces a matching source word). Its key, the spelling upper-cased
+// in ASCII, is derived where it is needed: every case style spells a word
+// so that its upper case is the key.
 struct WordEntry {
     uint8_t Length;
-    char Chars[2 * WordCapacity];  // only the first 2 x Length are allocated
+    char Chars[WordCapacity];  // only the first Length are allocated
 
-    Text Key() const { return Text(Chars, Length); }
-    Text Spelling() const { return Text(Chars + Length, Length); }
+    Text Spelling() const { return Text(Chars, Length); }
 };
 uint16_t WordEntrySize(uint8_t length);
 
@@ -40,8 +40,12 @@ extern CaseStyle RoutineStyle;  // default StyleAsListed
 // is reported and the default kept.
 void ChooseCaseStyles();
 
-// The key function of the word table: a WordEntry's Key.
+// The key function of the word table: a WordEntry's key, derived into a
+// buffer that the next call reuses.
 Text EntryKey(const void* entry);
+// The word table's match: whether an entry's key is the key, derived
+// character by character.
+bool EntryHasKey(const void* entry, Text key);
 
 // Sets the word table up and fills it from the list file and the INCLUDE
 // files, in that order, so that a later word replaces an earlier one with

@@ -51,10 +51,11 @@ KeyHash HashOf(Text key) {
     return hash;
 }
 
-bool WordTable::Prepare(uint16_t count, KeyFunction keyOf) {
+bool WordTable::Prepare(uint16_t count, KeyFunction keyOf, KeyMatch matches) {
     if (!Allocate(count)) return false;
     if (keyOf == nullptr || RecordSize != sizeof(void*)) return false;
     KeyOf = keyOf;
+    Matches = matches;
     MaxProbe = 1;
     void* empty = nullptr;
     for (uint16_t i = 0; i < Capacity; ++i) Put(i, &empty);

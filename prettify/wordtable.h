@@ -35,6 +35,9 @@ public:
 
 // The key function: an item's key.
 typedef Text (*KeyFunction)(const void* item);
+// Whether an item is stored under a key, for items that keep their key only
+// in a form it is derived from (so that they need not hold it twice).
+typedef bool (*KeyMatch)(const void* item, Text key);
 
 // The hash of a key at probe p is (Sum + p * Weights) mod Capacity: Sum adds
 // each character's code times its weight, Weights the weights alone. The
@@ -67,12 +70,13 @@ constexpr uint16_t WordTableSlots = 997;
 
 class WordTable : public RecordTable {
 public:
-    constexpr WordTable() : MaxProbe(0), KeyOf(nullptr) {}
+    constexpr WordTable() : MaxProbe(0), KeyOf(nullptr), Matches(nullptr) {}
 
-    // `count` empty slots and the key function. False when the array cannot
-    // be had, the key function is null, or the records do not hold one item
-    // reference each.
-    virtual bool Prepare(uint16_t count, KeyFunction keyOf);
+    // `count` empty slots and the key function, with the match that
+    // compares an item's key (none: KeyOf's result, exactly). False when the
+    // array cannot be had, the key function is null, or the records do not
+    // hold one item reference each.
+    virtual bool Prepare(uint16_t count, KeyFunction keyOf, KeyMatch matches = nullptr);
     virtual uint16_t Hash(Text key, uint16_t probe) const;
 
     // Enters the item under its key, or replaces the item stored under that
@@ -91,6 +95,7 @@ public:
 
     int16_t MaxProbe;  // never below the highest probe number in use
     KeyFunction KeyOf;
+    KeyMatch Matches;
 
 private:
     void* Item(uint16_t index) const { return reinterpret_cast<void* const*>(Records)[index]; }
@@ -102,6 +107,7 @@ private:
         return static_cast<uint16_t>(sum % Capacity);
     }
     bool Holds(const void* item, Text key) const {
+        if (Matches) return Matches(item, key);
         Text stored = KeyOf(item);
         if (stored.Length != key.Length) return false;
         for (uint8_t i = 0; i < key.Length; ++i)

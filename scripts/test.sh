@@ -8,9 +8,9 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
-CXX=clang++ cmake -S . -B build-check -DSANITIZE=ON -DFUZZ=ON >/dev/null
+CXX=clang++ cmake -S . -B build-check -DBUILD_TESTING=ON -DSANITIZE=ON -DFUZZ=ON >/dev/null
 cmake --build build-check -j"$jobs"
 (cd build-check && ctest --output-on-failure -j"$jobs")

@@ -21,6 +21,7 @@ namespace {
 
 constexpr OptionSpec SetupOptions[] = {
     OptionRow("HELP", "", '?', 0),
+    VersionRow,
     OptionRow("CONFIG", "", 'C', OptionTakesValue),
     OptionRow("QUIET", "", 'Q', 0),
 };

@@ -163,10 +163,14 @@ uint16_t dos::WriteFile(uint16_t handle, const void* buffer, uint16_t count, uin
         if (position < 0 || ftruncate(handle, position) != 0) return DosError(errno);
         return ErrorNone;
     }
+    unsigned breaks = BreaksRouted();
     while (done < count) {
         ssize_t put = write(handle, static_cast<const char*>(buffer) + done, count - done);
         if (put < 0) {
-            if (errno == EINTR) continue;
+            // A break or a signal that asks the tool to end, while a pipe
+            // or device holds the write back: the caller's check comes first.
+            if (errno == EINTR && BreaksRouted() == breaks) continue;
+            if (errno == EINTR) break;
             // A full disk is no error to DOS: it writes fewer bytes.
             if (errno == ENOSPC || errno == EFBIG) break;
             return done ? uint16_t(ErrorNone) : DosError(errno);

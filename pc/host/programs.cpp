@@ -7,8 +7,9 @@
 // gets the whole command tail as its one argument, as the suite's own
 // interpreter `command` takes it; when no such file exists on the host (the
 // DOS names command.com or c:\4dos.com) the suite's interpreter stands in:
-// the `command` beside the running tool, or, when that is gone (the tools'
-// directory was moved while a tool ran), the tool's own running image started
+// the `command` beside the running tool or in the installed interpreter
+// directory (installed.h), or, when that is gone (the tools' directory was
+// moved while a tool ran), the tool's own running image started
 // again in interpreter mode, which every tool that starts programs has. Any
 // other program gets the tail split at blanks and tabs as its arguments. The
 // child inherits the standard handles and the environment.
@@ -36,6 +37,7 @@
 
 #include "cp437.h"
 #include "errors.h"
+#include "installed.h"
 #include "interpreter.h"
 #include "paths.h"
 #include "pc/dos.h"
@@ -65,9 +67,8 @@ constexpr const char* InterpreterMode = "command";
 constexpr const char* OwnImage = "/proc/self/exe";
 
 std::string InterpreterPath() {
-    std::string self = ExecutablePath();
-    std::string beside = self.substr(0, self.find_last_of('/') + 1) + "command";
-    return !self.empty() && access(beside.c_str(), X_OK) == 0 ? beside : OwnImage;
+    std::string installed = InstalledInterpreter();
+    return installed.empty() ? OwnImage : installed;
 }
 
 // Before the tool's own start, and before the checks the backend makes for a

@@ -2,6 +2,10 @@
 // segment, the command tail built from the process's arguments, the job file
 // table entries of the handles, and the program's own path. Only those may
 // live here.
+//
+// The program's path names the executable's file in the directory that holds
+// its data (installed.h): an installed tool, whose data lies apart from it,
+// finds that data beside itself, as the DOS side expects.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "installed.h"
 #include "paths.h"
 #include "pc/psp.h"
 #include "refusal.h"
@@ -90,5 +95,9 @@ void psp::SetHandleEntry(uint8_t handle, uint8_t entry) {
 }
 
 uint16_t psp::ProgramPath(char* path, uint16_t capacity) {
-    return CopyOut(DosPath(ExecutablePath()), path, capacity);
+    std::string self = ExecutablePath();
+    if (self.empty()) return CopyOut(DosPath(self), path, capacity);
+    std::string directory = DataDirectory();
+    std::string name = self.substr(self.find_last_of('/') + 1);
+    return CopyOut(DosPath(directory == "/" ? "/" + name : directory + "/" + name), path, capacity);
 }

@@ -59,6 +59,23 @@ std::vector<std::string> ShellWords(const std::string& text) {
     return words;
 }
 
+// `count` different words of `length` letters, a line each: W, the number
+// in letters (A for 0 up to Z for 25), then Q up to the length.
+std::string WordsFile(int count, int length) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string word = "W";
+        int n = i;
+        do {
+            word += static_cast<char>('A' + n % 26);
+            n /= 26;
+        } while (n > 0);
+        word.resize(static_cast<size_t>(length), 'Q');
+        text += word + "\r\n";
+    }
+    return text;
+}
+
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
@@ -124,6 +141,14 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             size_t equals = value.find('=');
             if (equals == 0 || equals == std::string::npos) return fail("env needs NAME=VALUE");
             c.Environment.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (keyword == "file-words") {
+            // file-words NAME COUNT LENGTH
+            std::istringstream words(value);
+            std::string name;
+            int count = 0, length = 0;
+            if (!(words >> name >> count >> length) || count < 1 || length < 4 || length > 255)
+                return fail("file-words needs a name, a count and a length of 4 or more");
+            c.Files.emplace_back(name, WordsFile(count, length));
         } else if (keyword == "distribution") {
             c.Distribution = true;
         } else if (keyword == "present" || keyword == "absent") {
