@@ -229,10 +229,12 @@ void Flush() {
 // Writes the word of `length` characters at `word` over in its listed
 // spelling, when the lists know it; `sum` is its weighted character sum.
 void Respell(char* word, uint8_t length, uint32_t sum) {
+    char key[WordCapacity];
+    for (uint8_t i = 0; i < length; ++i) key[i] = static_cast<char>(WordKey[static_cast<uint8_t>(word[i])]);
     KeyHash hash;
     hash.Sum = sum;
     hash.Weights = LengthWeights[length];
-    const WordEntry* entry = static_cast<const WordEntry*>(Words.LookupFolded(Text(word, length), WordKey, hash));
+    const WordEntry* entry = static_cast<const WordEntry*>(Words.Lookup(Text(key, length), hash));
     if (entry != nullptr) __builtin_memcpy(word, entry->Spelling().Chars, length);
 }
 
@@ -316,7 +318,7 @@ char* Scan(char* next, char* const end) {
 // more at `rest` (at most a block in all).
 void PassBlock(char first, const char* rest, uint16_t count) {
     WorkStart[0] = first;
-    __builtin_memcpy(WorkStart + 1, rest, count);
+    if (count != 0) __builtin_memcpy(WorkStart + 1, rest, count);
     char* const end = WorkStart + 1 + count;
     *end = 0;
     char* next = WorkStart - Carried;

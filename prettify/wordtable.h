@@ -88,10 +88,6 @@ public:
     // The same for a key whose sums are already known (HashOf, or collected
     // with KeyHash::Add): one division a probe, no pass over the key.
     void* Lookup(Text key, const KeyHash& hash) const;
-    // The same for a key that is `text` with each character mapped through
-    // `fold` (a source word and its upper case), so that no key need be
-    // built for a word that is looked up.
-    void* LookupFolded(Text text, const uint8_t* fold, const KeyHash& hash) const;
 
     int16_t MaxProbe;  // never below the highest probe number in use
     KeyFunction KeyOf;
@@ -114,13 +110,6 @@ private:
             if (stored.Chars[i] != key.Chars[i]) return false;
         return true;
     }
-    bool HoldsFolded(const void* item, Text text, const uint8_t* fold) const {
-        Text stored = KeyOf(item);
-        if (stored.Length != text.Length) return false;
-        for (uint8_t i = 0; i < text.Length; ++i)
-            if (static_cast<uint8_t>(stored.Chars[i]) != fold[static_cast<uint8_t>(text.Chars[i])]) return false;
-        return true;
-    }
 };
 
 // Inline, since every word of a source is looked up.
@@ -129,15 +118,6 @@ inline void* WordTable::Lookup(Text key, const KeyHash& hash) const {
         void* stored = Item(Index(hash, static_cast<uint16_t>(probe)));
         if (stored == nullptr) return nullptr;
         if (Holds(stored, key)) return stored;
-    }
-    return nullptr;
-}
-
-inline void* WordTable::LookupFolded(Text text, const uint8_t* fold, const KeyHash& hash) const {
-    for (int32_t probe = 0; probe <= MaxProbe; ++probe) {
-        void* stored = Item(Index(hash, static_cast<uint16_t>(probe)));
-        if (stored == nullptr) return nullptr;
-        if (HoldsFolded(stored, text, fold)) return stored;
     }
     return nullptr;
 }

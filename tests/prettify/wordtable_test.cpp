@@ -145,25 +145,6 @@ TEST_F(WordTableTest, PlacesAtTheFirstFreeProbeAndFindsEveryKey) {
     EXPECT_EQ(FilledSlots(), 3u);
 }
 
-// A key given as text and a fold: found as the folded text, past the keys
-// that share its probes, and only as that.
-TEST_F(WordTableTest, FoldedLookupFindsTheFoldedKey) {
-    Prepare(997);
-    std::vector<std::string> keys = CollidingKeys(3);
-    Item items[3] = {{keys[0]}, {keys[1]}, {keys[2]}};
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(table_.Insert(T(keys[i]), &items[i]));
-    uint8_t lower[256];
-    for (unsigned c = 0; c < 256; ++c) lower[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    for (int i = 0; i < 3; ++i) {
-        std::string text = keys[i];
-        for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        EXPECT_EQ(table_.LookupFolded(T(text), lower, HashOf(T(keys[i]))), &items[i]) << keys[i];
-        EXPECT_EQ(table_.LookupFolded(T(keys[i]), lower, HashOf(T(keys[i]))), &items[i]) << keys[i];
-        uint8_t none[256] = {};
-        EXPECT_EQ(table_.LookupFolded(T(text), none, HashOf(T(keys[i]))), nullptr) << keys[i];
-    }
-}
-
 TEST_F(WordTableTest, SameKeyReplacesTheItemInItsSlot) {
     Prepare(997);
     std::vector<std::string> keys = CollidingKeys(2);
