@@ -9,6 +9,7 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
+#include "pc/replace.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void FillDigits(StringRef name, unsigned firstFree, unsigned free, uint32_t tick
 bool CreateFresh(Text name, bool& exists, uint16_t& handle) {
     Asciiz path;
     MakeAsciiz(name, path);
-    uint16_t error = dos::CreateNewFile(path.Chars, 0, handle);
+    uint16_t error = dos::CreateTemporaryFile(path.Chars, handle);
     exists = error == dos::ErrorFileExists;
     return error == dos::ErrorNone;
 }

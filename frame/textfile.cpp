@@ -310,6 +310,65 @@ bool ReadLine(TextFile& stream, StringRef line, bool lineFeedEnds) {
 
 bool ReadTextLine(TextFile& stream, StringRef line) { return ReadLine(stream, line, false); }
 
+namespace {
+
+// Whether any of the four bytes of a word is zero.
+inline bool HasZeroByte(uint32_t word) { return ((word - 0x01010101u) & ~word & 0x80808080u) != 0; }
+
+// The first CR or 1Ah from `at` on, or `end`: four bytes at a time while
+// four remain, since most of a database is passed over this way.
+const char* LineStop(const char* at, const char* end) {
+    while (end - at >= 4) {
+        uint32_t word;
+        __builtin_memcpy(&word, at, 4);
+        if (HasZeroByte(word ^ 0x0D0D0D0Du) || HasZeroByte(word ^ 0x1A1A1A1Au)) break;
+        at += 4;
+    }
+    while (at < end && *at != CarriageReturn && *at != EndOfFile) ++at;
+    return at;
+}
+
+}  // namespace
+
+bool SkipToLineStarting(TextFile& stream, Text prefix) {
+    if (!Ready(stream, TextMode::Input)) return false;
+    char c;
+    bool found = false;
+    // Every line but the one sought costs only the look at its start and
+    // the pass over its characters to its CR, all within the buffer.
+    while (Peek(stream, c)) {
+        const char* at = stream.Buffer + stream.Position;
+        const char* end = stream.Buffer + stream.End;
+        if (end - at >= prefix.Length) {
+            if (prefix.Length == 0 || (*at == prefix.Chars[0] && SameBytes(at, prefix.Chars, prefix.Length))) {
+                found = true;
+                break;
+            }
+        } else {
+            // Across the buffer's end: a line whose start matches as far as
+            // the buffer goes is left to the caller, who reads it whole.
+            uint16_t held = static_cast<uint16_t>(end - at);
+            if (SameBytes(at, prefix.Chars, held)) {
+                found = true;
+                break;
+            }
+        }
+        for (;;) {
+            at = LineStop(at, end);
+            stream.Position = static_cast<uint16_t>(at - stream.Buffer);
+            if (at < end || !Peek(stream, c)) break;
+            at = stream.Buffer + stream.Position;
+            end = stream.Buffer + stream.End;
+        }
+        if (stream.Position >= stream.End || *at == EndOfFile) break;
+        // The CR, and an LF right after it.
+        ++stream.Position;
+        if (Peek(stream, c) && c == LineFeed) ++stream.Position;
+    }
+    EndStatement(stream);
+    return found;
+}
+
 bool ReadEditedLine(TextFile& stream, StringRef line) { return ReadLine(stream, line, true); }
 
 uint16_t TakeTextError(TextFile& stream) {

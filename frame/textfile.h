@@ -114,6 +114,11 @@ bool ReadTextLine(TextFile& stream, StringRef line);
 // a lone LF ends a line as CR LF does, since that is what the editors of
 // other systems write.
 bool ReadEditedLine(TextFile& stream, StringRef line);
+// Passes over whole lines, as ReadTextLine reads them, until one that begins
+// with the prefix, and leaves the stream at that line's start: false at the
+// end. Only a line's first characters are looked at, so a long file is
+// searched much faster than line by line.
+bool SkipToLineStarting(TextFile& stream, Text prefix);
 
 // The pending error, cleared by reading it. An operation on a stream that is
 // not open for it leaves DOS's errors for such handles: 6 when the stream is

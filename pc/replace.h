@@ -23,11 +23,19 @@ enum class OutputKind : uint8_t { Missing, File, Device };
 // steer the output elsewhere. On DOS the name stays as it is.
 uint16_t ResolveOutput(const char* path, char* target, uint16_t room, OutputKind& kind);
 
+// Creates a new file for the tool's own use (CreateNewFile: it fails when
+// the name exists, and never follows a link), open for reading and writing.
+// On the host only its owner may read or write it while it is written: a
+// new file that is to replace a private one must not show its contents to
+// others first. ReplaceFile gives it its final permissions.
+uint16_t CreateTemporaryFile(const char* path, uint16_t& handle);
+
 // Puts the new file in the place of `target`. The new file was created as
-// `temporary` in target's directory (with CreateNewFile) and written through
-// `handle`, which this closes whatever happens. The new file takes target's
-// permissions and, where the process may set them, its owner and group. A
-// read-only target is not replaced. On failure `temporary` still holds the
+// `temporary` in target's directory (with CreateTemporaryFile) and written
+// through `handle`, which this closes whatever happens. The new file takes
+// target's permissions and, where the process may set them, its owner and
+// group; in place of no file (or of a link not followed) it gets those of
+// any new file. A read-only target is not replaced. On failure `temporary` still holds the
 // new file and `target` is as it was.
 // On the host this is one rename, so the target's name never goes missing,
 // after a check that `temporary` still names the file that was written; on

@@ -65,12 +65,14 @@ bool WordTable::Prepare(uint16_t count, KeyFunction keyOf, KeyMatch matches) {
 uint16_t WordTable::Hash(Text key, uint16_t probe) const { return Index(HashOf(key), probe); }
 
 bool WordTable::Insert(Text key, void* item) {
+    // The key's sums once: each probe is then one division.
+    KeyHash hash = HashOf(key);
     uint16_t probe = 0;
     int32_t first = -1;  // the first probe that met an empty slot
     uint16_t slot;
     bool match = false;
     for (;;) {
-        slot = Hash(key, probe);
+        slot = Index(hash, probe);
         void* stored = Item(slot);
         if (first < 0 && stored == nullptr) first = probe;
         ++probe;
@@ -82,7 +84,7 @@ bool WordTable::Insert(Text key, void* item) {
         // Every slot holds another key: the probes have gone round the table.
         if (probe >= Capacity) return false;
     }
-    if (!match) slot = Hash(key, static_cast<uint16_t>(first));
+    if (!match) slot = Index(hash, static_cast<uint16_t>(first));
     Put(slot, &item);
     if (first > MaxProbe) MaxProbe = static_cast<int16_t>(first);
     return true;

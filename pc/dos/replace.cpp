@@ -47,6 +47,8 @@ uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, Outpu
     return ErrorNone;
 }
 
+uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) { return CreateNewFile(path, 0, handle); }
+
 uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* target) {
     // DOS writes a file's size into its directory entry when it is closed.
     uint16_t error = CloseFile(handle);

@@ -6,9 +6,9 @@
 // At a terminal that positions its cursor the keys are read raw and the line
 // is echoed into the screen's cells, as DOS echoes it through the BIOS: a
 // character is entered (UTF-8 as the code page 437 character it shows),
-// Backspace takes the last one back, Esc clears the line and goes on below
-// it after a backslash, a key that is no character (cursor and function keys)
-// is not entered, a key past the buffer's room beeps and is refused, Enter
+// Backspace and the left cursor key take the last one back, Esc clears the
+// line and goes on below it after a backslash, a key that is no character
+// (the other cursor keys, the function keys) is not entered, a key past the buffer's room beeps and is refused, Enter
 // ends the line and Ctrl-C ends the program. A plain stream cannot take
 // anything back, so there the terminal's own line editing stays, and the keys
 // that are no characters are taken out of the line it gives.
@@ -43,6 +43,7 @@ constexpr uint8_t CtrlCExitCode = 255;
 constexpr uint8_t Escape = 0x1B;
 constexpr uint8_t BackspaceCode = 0x08;
 constexpr uint8_t CtrlC = 0x03;
+constexpr uint8_t ScanLeft = 0x4B;
 // How long a wait for a key goes before it looks for a break again.
 constexpr int BreakCheckMs = 100;
 
@@ -335,7 +336,12 @@ std::string EditTerminalLine(size_t room) {
         auto code = static_cast<uint8_t>(key);
         auto scan = static_cast<uint8_t>(key >> 8);
         if (code == '\r' || code == '\n') break;
-        // Cursor, function and Alt keys: no character, nothing entered.
+        // The left cursor key takes a character back, as Backspace does.
+        if (scan == ScanLeft && (code == 0 || code == 0xE0)) {
+            TakeBack(line, at);
+            continue;
+        }
+        // The other cursor, function and Alt keys: no character, nothing entered.
         if (code == 0 || (code == 0xE0 && scan != 0)) continue;
         if (code == CtrlC) {
             EchoCharacter(at, CtrlC);

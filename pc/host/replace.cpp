@@ -71,6 +71,17 @@ uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, Outpu
     return ErrorNone;
 }
 
+uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) {
+    Trace("replace create name=\"%s\"", path);
+    std::string host;
+    if (uint16_t error = HostPath(path, host)) return error;
+    // O_EXCL also fails on a symbolic link, dangling or not.
+    int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? uint16_t(ErrorFileExists) : DosPathError(errno, host);
+    handle = static_cast<uint16_t>(fd);
+    return ErrorNone;
+}
+
 uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* target) {
     Trace("replace bx=%04x name=\"%s\" new=\"%s\"", handle, temporary, target);
     std::string from, to;
@@ -83,6 +94,12 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
     if (!error && hadOld) {
         // What is replaced is a file, or a link that was not followed.
         if (IsReadOnlyFile(to) || !(S_ISREG(old.st_mode) || S_ISLNK(old.st_mode))) error = ErrorAccessDenied;
+    }
+    if (!error && !(hadOld && S_ISREG(old.st_mode))) {
+        // What any new file gets: all may read and write it, less the umask.
+        mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(handle, 0666 & ~mask) != 0) error = DosError(errno);
     }
     if (!error && hadOld && S_ISREG(old.st_mode)) {
         // The owner first: a change of owner clears the set-id bits. Only

@@ -77,6 +77,18 @@ TEST_F(CharInputTest, AReadOnlyFileIsRead) {
     EXPECT_EQ(r.Out, "program locked;\r\n\x1a");
 }
 
+// A named FIFO or device would block the open or never end: it is refused
+// as a file that cannot be opened, at once.
+TEST_F(CharInputTest, ANamedFifoOrDeviceIsRefused) {
+    std::string fifo = scratch_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {support::DosPath(fifo), std::string("\\dev\\zero")}) {
+        RunResult r = support::Run("/usr/bin/timeout", {"10", support::ToolPath("charecho"), name});
+        EXPECT_EQ(r.ExitCode, 3) << name;
+        EXPECT_EQ(r.Err, "charecho: Cannot open " + name + ".\r\n\r\n") << name;
+    }
+}
+
 TEST_F(CharInputTest, StandardInputFromAPipe) {
     std::string content = Bytes(10000, 3);
     RunResult r = Echo({}, content);

@@ -513,3 +513,43 @@ TEST_F(OwnFileTest, AFileWithAPendingErrorIsClosedToo) {
 }
 
 }  // namespace
+
+// Passing over lines to the next one with a prefix finds the lines that
+// reading every line would, with the lines, their ends and the prefix cut
+// anywhere by the buffer's refills; a 1Ah in a line passed over ends the text.
+TEST(TextProtocol, SkippingToALinesStartFindsWhatReadingEveryLineFinds) {
+    const std::string text = "x 1\r\nab 2\r\nabc 3\r\nab\r\nzz ab 4\r\n\nab 5\r\nab 6\r\nab 7";
+    std::vector<std::string> expected;
+    {
+        TextFile s{};
+        AssignRecorder(s);
+        ResetText(s);
+        for (size_t at = 0; at < text.size(); at += 4) recorder.Input.push_back(text.substr(at, 4));
+        LineString line;
+        while (ReadTextLine(s, line)) {
+            std::string read(line.Chars(), line.Length());
+            if (read.rfind("ab ", 0) == 0) expected.push_back(read);
+        }
+    }
+    for (size_t chunk = 1; chunk <= 4; ++chunk) {
+        SCOPED_TRACE(chunk);
+        TextFile s{};
+        AssignRecorder(s);
+        ResetText(s);
+        for (size_t at = 0; at < text.size(); at += chunk) recorder.Input.push_back(text.substr(at, chunk));
+        std::vector<std::string> found;
+        LineString line;
+        while (SkipToLineStarting(s, Text("ab ")) && ReadTextLine(s, line)) {
+            std::string read(line.Chars(), line.Length());
+            if (read.rfind("ab ", 0) == 0) found.push_back(read);
+        }
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(found, (std::vector<std::string>{"ab 2", "ab 6", "ab 7"}));
+    }
+
+    TextFile s{};
+    AssignRecorder(s);
+    ResetText(s);
+    recorder.Input = {"zz \x1a", "\r\nab ", "1\r\n"};
+    EXPECT_FALSE(SkipToLineStarting(s, Text("ab ")));
+}

@@ -77,6 +77,37 @@ TEST_F(PrettifyReplace, TheNewFileKeepsTheOldOnesPermissions) {
     support::RunResult run = Shell("umask 022; " + tool_ + " s.pas new.pas");
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Mode(work_ + "/new.pas"), 0644u);
+    // While it is written, the new file is its owner's alone: a private
+    // file's contents never show in a file others may read.
+    chmod((work_ + "/s.pas").c_str(), 0600);
+    support::RunOptions options;
+    options.Cwd = work_;
+    options.Env = {"PC_RAISE=19:int21 ah=40"};
+    mode_t whileWritten = 0;
+    run = support::RunWithPause(tool_, {"s.pas", "s.pas"}, options, [&] {
+        std::vector<std::string> temporary = TempFiles(work_);
+        ASSERT_EQ(temporary.size(), 1u);
+        whileWritten = Mode(work_ + "/" + temporary[0]);
+    });
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(whileWritten, 0600u);
+    EXPECT_EQ(Mode(work_ + "/s.pas"), 0600u);
+}
+
+// Root rewriting a user's file leaves it that user's.
+TEST_F(PrettifyReplace, RootKeepsTheOldFilesOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    support::WriteFile(work_ + "/out.pas", "old");
+    ASSERT_EQ(chown((work_ + "/out.pas").c_str(), 65534, 65534), 0);
+    chmod((work_ + "/out.pas").c_str(), 0640);
+    support::RunResult run = Shell(tool_ + " s.pas out.pas");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    struct stat info;
+    ASSERT_EQ(stat((work_ + "/out.pas").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), rewritten_);
 }
 
 TEST_F(PrettifyReplace, TheUsersOwnLinkIsFollowedAndKept) {
@@ -214,7 +245,7 @@ TEST_F(PrettifyReplace, TheMessagesNameTheDirectoryInFullAndTheKeptResult) {
     EXPECT_EQ(run.ExitCode, 4);
     std::vector<std::string> temporary = TempFiles(work_);
     ASSERT_EQ(temporary.size(), 1u);
-    EXPECT_EQ(run.Err, "prettify: Cannot replace the output; it is kept as it was, and the result is in .\\" +
+    EXPECT_EQ(run.Err, "prettify: The output is kept as it was; the result is in .\\" +
                            temporary[0] + ".\r\n\r\n");
     EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), "old");
     EXPECT_EQ(support::ReadFile(work_ + "/" + temporary[0]), rewritten_);

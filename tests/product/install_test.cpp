@@ -1,7 +1,7 @@
 // The product as `cmake --install --strip` lays it out under a prefix: bin/
 // with the tools alone, their data under share/dostools, the interpreter
-// stand-in under libexec/dostools, a manual page per tool that man renders,
-// and tools that run from there and find all of it.
+// stand-in under libexec/dostools, a manual page per tool in English and in
+// German that man renders, and tools that run from there and find all of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,18 +92,30 @@ TEST_F(Installed, ProgramsAreStripped) {
     }
 }
 
+// In English and in German, each from its database's help texts.
 TEST_F(Installed, EveryToolHasAManualPageThatManRenders) {
-    for (const std::string& tool : BuiltTools()) {
-        fs::path page = Prefix() / "share" / "man" / "man1" / (tool + ".1");
-        ASSERT_TRUE(fs::is_regular_file(page)) << page;
-        support::RunOptions options;
-        options.Env = {"LC_ALL=C", "MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"};
-        support::RunResult r = support::Run("/usr/bin/man", {"--warnings", "-l", page.string()}, options);
-        EXPECT_EQ(r.ExitCode, 0) << tool << r.Err;
-        EXPECT_EQ(r.Err, "") << tool;
-        for (const std::string& text : {"NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS", "--version", "--help"})
-            EXPECT_NE(r.Out.find(text), std::string::npos) << tool << " lacks " << text << ":\n" << r.Out;
-        EXPECT_NE(r.Out.find("NAME\n       " + tool + " "), std::string::npos) << r.Out;
+    struct Language {
+        const char* Directory;
+        std::vector<std::string> Texts;
+    };
+    const Language languages[] = {
+        {"man1", {"DOS tools", "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "FILES", "SEE ALSO"}},
+        {"de/man1", {"DOS-Werkzeuge", "NAME", "BESCHREIBUNG", "OPTIONEN", "EXIT-STATUS", "DATEIEN", "SIEHE AUCH"}},
+    };
+    for (const Language& language : languages) {
+        for (const std::string& tool : BuiltTools()) {
+            fs::path page = Prefix() / "share" / "man" / language.Directory / (tool + ".1");
+            ASSERT_TRUE(fs::is_regular_file(page)) << page;
+            support::RunOptions options;
+            options.Env = {"LC_ALL=C", "MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"};
+            support::RunResult r = support::Run("/usr/bin/man", {"--warnings", "-l", page.string()}, options);
+            EXPECT_EQ(r.ExitCode, 0) << page << r.Err;
+            EXPECT_EQ(r.Err, "") << page;
+            std::vector<std::string> texts = language.Texts;
+            texts.insert(texts.end(), {"--version", "--help", "NAME\n       " + tool + " "});
+            for (const std::string& text : texts)
+                EXPECT_NE(r.Out.find(text), std::string::npos) << page << " lacks " << text << ":\n" << r.Out;
+        }
     }
 }
 

@@ -201,8 +201,9 @@ TEST_F(DialogueTest, InATerminal) {
     EXPECT_TRUE(fs::exists(tools / "setup"));
 }
 
-// Editing keys at a question in a terminal are DOS's: a cursor or function
-// key enters nothing, Esc clears what was typed. No escape byte reaches the
+// Editing keys at a question in a terminal are DOS's: Left takes a
+// character back, another cursor or function key enters nothing, Esc
+// clears what was typed. No escape byte reaches the
 // answers or the files made from them.
 TEST_F(DialogueTest, EditingKeysInATerminalLeaveNoEscapeBytes) {
     fs::path trace = dist_.Outside("trace");
@@ -220,8 +221,9 @@ TEST_F(DialogueTest, EditingKeysInATerminalLeaveNoEscapeBytes) {
     terminal.SendKeys("Escape");
     // Esc is told from a key's sequence by the pause after it: the line
     // shows it was cleared before the next key goes in.
-    ASSERT_TRUE(terminal.WaitFor("junk\\"));
-    terminal.Type(tools.string());
+    ASSERT_TRUE(terminal.WaitFor("jun\\"));
+    // The left cursor key takes the extra character back.
+    terminal.Type(tools.string() + "x");
     terminal.SendKeys("Left");
     terminal.SendKeys("Enter");
     const char* rest[] = {"c", "", "", "", ""};  // copy, create it, lib, include, user option
@@ -232,7 +234,7 @@ TEST_F(DialogueTest, EditingKeysInATerminalLeaveNoEscapeBytes) {
     }
     waitRead(7);
     terminal.Type("bpc");
-    terminal.SendKeys("Left");
+    terminal.SendKeys("Up");
     terminal.SendKeys("F1");
     terminal.SendKeys("Home");
     terminal.SendKeys("Enter");

@@ -283,6 +283,8 @@ uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, Outpu
     return ErrorNone;
 }
 
+uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) { return CreateNewFile(path, 0, handle); }
+
 // As the host replaces: in one step, a read-only target refused.
 uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* target) {
     if (uint16_t error = CloseFile(handle)) return error;

@@ -323,7 +323,9 @@ TEST(TerminalPty, ALineIsTypedAndEditedAsDosEditsIt) {
         {"a\x04" "b\r", 255, 0, 3, "3:a\x04" "b\r 0,3|a^Db|||"},
         {"a\x1A" "b\r", 255, 0, 3, "3:a\x1A" "b\r 0,3|a^Zb|||"},
         // Cursor, function and Alt keys are no characters: nothing is entered.
-        {"ab\033[Dc\033OP\033[15~\033[1;5C\033x\r", 255, 0, 3, "3:abc\r 0,3|abc|||"},
+        // The left cursor key takes a character back, as on DOS.
+        {"ab\033[Ac\033OP\033[15~\033[1;5C\033x\033[C\r", 255, 0, 3, "3:abc\r 0,3|abc|||"},
+        {"abc\033[D\033OD" "d\r", 255, 0, 3, "2:ad\r 0,3|ad|||"},
         // Backspace takes the last character back, a tab or a ^A whole, also
         // across a wrapped row.
         {"abc\x7f\x7f" "d\x08\r", 255, 0, 3, "1:a\r 0,3|a|||"},
