@@ -160,10 +160,44 @@ void ShowFallback(uint16_t number, Text reason) {
 void SelectCommonSection() { CopyString(MessageSection, "(all)"); }
 void SelectOwnSection() { CopyString(MessageSection, ProgramName); }
 
-// Finds the name along the list, or as the bare name in the current
-// directory; `directory` is the directory found, empty for the bare name.
-bool FindAlongList(Text name, Text directoryList, StringRef directory) {
+// A list of directories that may be longer than a counted string: PATH as
+// the environment holds it.
+struct LongList {
+    const char* Chars;
+    uint16_t Length;
+};
+
+// Searches the list in pieces of whole entries that a counted string holds;
+// an entry longer than that names no directory DOS has.
+void SearchLongList(Text name, LongList list, StringRef directory) {
+    directory.Clear();
+    uint16_t at = 0;
+    while (at < list.Length && directory.Length() == 0) {
+        uint16_t cut = at;
+        uint16_t next = at;
+        while (next < list.Length) {
+            uint16_t end = next;
+            while (end < list.Length && list.Chars[end] != ';') ++end;
+            if (end - at > 255) break;
+            cut = end;
+            next = static_cast<uint16_t>(end + 1);
+        }
+        if (cut == at) {
+            while (at < list.Length && list.Chars[at] != ';') ++at;
+            ++at;
+            continue;
+        }
+        SearchPathList(name, Text(list.Chars + at, static_cast<uint8_t>(cut - at)), directory);
+        at = next;
+    }
+}
+
+// Finds the name along the list and then the long list, or as the bare name
+// in the current directory; `directory` is the directory found, empty for
+// the bare name.
+bool FindAlongList(Text name, Text directoryList, LongList more, StringRef directory) {
     SearchPathList(name, directoryList, directory);
+    if (directory.Length() == 0) SearchLongList(name, more, directory);
     if (directory.Length() != 0) return true;
     Asciiz path;
     MakeAsciiz(name, path);
@@ -172,8 +206,8 @@ bool FindAlongList(Text name, Text directoryList, StringRef directory) {
 }
 
 // Sets DatabasePath to the database for the country, searched along the
-// list. A country without a database of its own reads tools.ini.
-void SearchDatabase(Text directoryList) {
+// lists. A country without a database of its own reads tools.ini.
+void SearchDatabase(Text directoryList, LongList more) {
     String<12> name;
     CopyString(name, "tools.ini");
     LineString directory;
@@ -188,10 +222,11 @@ void SearchDatabase(Text directoryList) {
         String<12> own;
         CopyString(own, name);
         ReplaceExtension(own, extension);
-        if (FindAlongList(own, directoryList, directory) || !FindAlongList(name, directoryList, directory))
+        if (FindAlongList(own, directoryList, more, directory) || !FindAlongList(name, directoryList, more, directory))
             CopyString(name, own);
     } else {
         SearchPathList(name, directoryList, directory);
+        if (directory.Length() == 0) SearchLongList(name, more, directory);
     }
     CopyString(DatabasePath, directory);
     AppendString(DatabasePath, name);
@@ -239,17 +274,14 @@ void LocateMessageDatabase() {
     // bare name finds that at the end anyway.
     LineString list;
     list.Clear();
-    if (!SameText(directory, current)) {
-        AppendString(list, directory);
-        AppendChar(list, ';');
-    }
-    char searchPath[256];
-    uint16_t searchLength = psp::Environment("PATH", searchPath, sizeof searchPath);
-    AppendString(list, Text(searchPath, AsciizLength(searchPath, searchLength)));
-    SearchDatabase(list);
+    if (!SameText(directory, current)) AppendString(list, directory);
+    // The whole of PATH, however long; no database is open yet, so its
+    // block holds it.
+    uint16_t searchLength = psp::Environment("PATH", DatabaseBlock, sizeof DatabaseBlock);
+    SearchDatabase(list, LongList{DatabaseBlock, searchLength});
 }
 
-void LocateMessageDatabaseIn(Text directoryList) { SearchDatabase(directoryList); }
+void LocateMessageDatabaseIn(Text directoryList) { SearchDatabase(directoryList, LongList{nullptr, 0}); }
 
 bool MessageDatabaseFound() {
     if (!OpenDatabase()) return false;

@@ -131,6 +131,17 @@ TEST_F(FrameTest, DatabaseAlongPath) {
     EXPECT_EQ(r.Err, "Usage\r\n  more usage\r\n");
 }
 
+TEST_F(FrameTest, DatabaseAlongPathPastItsTwoHundredAndFiftyFifthCharacter) {
+    fs::create_directories(scratch / "lib");
+    support::WriteFile(scratch / "lib/tools.ini", Database);
+    std::string path;
+    for (int i = 0; i < 12; ++i) path += nowhere + "/" + std::string(20, static_cast<char>('a' + i)) + ":";
+    ASSERT_GT(path.size(), 300u);
+    RunResult r = Show({"prettify", "state", "1"}, {.Env = {"PATH=" + path + scratch / "lib"}});
+    EXPECT_EQ(State(r.Out, "database"), DosPath(scratch / "lib") + "\\tools.ini");
+    EXPECT_EQ(r.Err, "Usage\r\n  more usage\r\n");
+}
+
 TEST_F(FrameTest, BareNameInTheCurrentDirectory) {
     // Started from its own directory: that directory is not searched first,
     // the bare name finds the file there at the end.
