@@ -8,6 +8,7 @@
 #include "pc/bios.h"
 #include "pc/ports.h"
 #include "pc/video.h"
+#include "screenrules.h"
 
 uint16_t ScreenColumns;
 uint16_t ScreenRows;
@@ -35,6 +36,25 @@ constexpr uint8_t GraphicsMisc = 6;
 // Light grey on black, the colours DOS starts with.
 constexpr uint8_t PlainAttribute = 0x07;
 
+// The BIOS's size of a text mode, the standard text screen in a graphics
+// mode; the window is the whole screen. Only a text mode's BIOS sizes
+// describe cells, and only an EGA or VGA BIOS keeps the row count; the older
+// adapters have 25 rows.
+void ReadScreenSize() {
+    ScreenColumns = 80;
+    ScreenRows = 25;
+    if (!IsGraphicsMode()) {
+        ScreenColumns = bios::DataAreaByte(bios::DataScreenColumns);
+        if (bios::HasEgaBios())
+            ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
+    }
+    WindowLeft = 0;
+    WindowTop = 0;
+    WindowRight = static_cast<uint16_t>(ScreenColumns - 1);
+    WindowBottom = static_cast<uint16_t>(ScreenRows - 1);
+    WindowCells = static_cast<uint16_t>((WindowBottom - WindowTop + 1) * ScreenColumns);
+}
+
 }  // namespace
 
 void StartConsole() {
@@ -52,28 +72,13 @@ void StartConsole() {
 // tell a graphics mode.
 void DetectScreen() {
     WindowOrigin = 0;
-    ScreenColumns = 80;
-    ScreenRows = 25;
     // The page on show: its cells start where the BIOS says, and the BIOS's
     // cursor calls name it.
     VideoPage = bios::DataAreaByte(bios::DataActivePage);
     uint16_t pageOffset = static_cast<uint16_t>(bios::DataAreaByte(bios::DataPageOffset) |
                                                 bios::DataAreaByte(bios::DataPageOffset + 1) << 8);
     VideoSegment = static_cast<uint16_t>((IsColorAdapter() ? ColorSegment : MonochromeSegment) + pageOffset / 16);
-    // Only a text mode's BIOS sizes describe cells; in a graphics mode the
-    // standard text screen is assumed. Only an EGA or VGA BIOS keeps the
-    // row count; the older adapters have 25 rows.
-    if (!IsGraphicsMode()) {
-        ScreenColumns = bios::DataAreaByte(bios::DataScreenColumns);
-        if (bios::HasEgaBios())
-            ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
-    }
-
-    WindowLeft = 0;
-    WindowTop = 0;
-    WindowRight = static_cast<uint16_t>(ScreenColumns - 1);
-    WindowBottom = static_cast<uint16_t>(ScreenRows - 1);
-    WindowCells = static_cast<uint16_t>((WindowBottom - WindowTop + 1) * ScreenColumns);
+    ReadScreenSize();
 
     uint16_t column, row;
     GetBiosCursor(column, row);
@@ -88,6 +93,14 @@ void DetectScreen() {
             video::Load(VideoSegment, static_cast<uint16_t>(ScreenColumns * (row - 2))) >> 8);
     else
         TextAttribute = PlainAttribute;
+}
+
+void FollowScreenSize() {
+    if (!ScreenMayResize) return;
+    ReadScreenSize();
+    // The cursor stays within the screen; the caller puts it where it wants.
+    if (CursorColumn > WindowRight) CursorColumn = WindowRight;
+    if (CursorCell >= WindowCells) CursorCell = static_cast<uint16_t>(WindowCells - ScreenColumns + CursorColumn);
 }
 
 uint8_t ReadIndexedPort(uint16_t port, uint8_t index) {

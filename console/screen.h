@@ -23,6 +23,10 @@ extern uint16_t WindowCells;
 
 void StartConsole();
 void DetectScreen();
+// Takes the screen's size again where it may have changed (a terminal window
+// resized): the size and the window, as DetectScreen sets them. Where it
+// cannot change, nothing.
+void FollowScreenSize();
 uint8_t ReadIndexedPort(uint16_t port, uint8_t index);
 bool IsColorAdapter();
 bool IsGraphicsMode();

@@ -9,6 +9,7 @@
 #include "pc/bios.h"
 #include "pc/ports.h"
 #include "pc/video.h"
+#include "screenrules.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ void ScreenWrite(Text text) {
             break;
         }
         case LineFeed:
+            if (LineFeedStartsRow) {
+                cell = static_cast<uint16_t>(cell - CursorColumn + WindowLeft);
+                CursorColumn = WindowLeft;
+            }
             cell = static_cast<uint16_t>(cell + ScreenColumns);
             ScrollTest(cell);
             break;
@@ -110,6 +115,42 @@ void ScreenWrite(Text text) {
     CursorCell = cell;
     bios::SetCursor(VideoPage, static_cast<uint8_t>(cell % ScreenColumns),
                     static_cast<uint8_t>(cell / ScreenColumns));
+}
+
+uint16_t RowsTaken(Text text) {
+    uint16_t width = WindowWidth();
+    uint16_t column = 0;
+    uint16_t rows = 1;  // the line end's
+    for (unsigned i = 1; i <= text.Length; ++i) {
+        switch (text[i]) {
+        case Bell:
+            break;
+        case Backspace:
+            if (column > 0) --column;
+            break;
+        case Tab:
+            column = static_cast<uint16_t>(column + TabWidth - column % TabWidth);
+            if (column >= width) {
+                column = 0;
+                ++rows;
+            }
+            break;
+        case LineFeed:
+            if (LineFeedStartsRow) column = 0;
+            ++rows;
+            break;
+        case CarriageReturn:
+            column = 0;
+            break;
+        default:
+            if (++column == width) {
+                column = 0;
+                ++rows;
+            }
+            break;
+        }
+    }
+    return rows;
 }
 
 void ClearWindow() {

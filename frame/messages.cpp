@@ -12,6 +12,7 @@
 #include "frame/textfile.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
+#include "screenrules.h"
 
 String<PathCapacity(79)> DatabasePath;
 
@@ -95,13 +96,12 @@ bool FindMessageLine(uint16_t number, StringRef line) {
     return false;
 }
 
-// Prints one line's text: the argument put in for its first "$" (one-line
-// messages only), the escapes expanded, and a line end. Scanning goes on
-// after each inserted text, so neither the argument nor the program name can
-// make it loop; an escape byte left standing after a removed one introduces
-// the next escape.
-void PrintMessageLine(Text line, bool putArgument, Text argument) {
-    LineString text;
+// One line's text as it prints: the argument put in for its first "$"
+// (one-line messages only) and the escapes expanded. Scanning goes on after
+// each inserted text, so neither the argument nor the program name can make
+// it loop; an escape byte left standing after a removed one introduces the
+// next escape.
+void ExpandMessageLine(Text line, bool putArgument, Text argument, LineString& text) {
     CopyString(text, AfterColon(line));
     if (putArgument) {
         uint16_t dollar = 0;
@@ -130,7 +130,36 @@ void PrintMessageLine(Text line, bool putArgument, Text argument) {
             ReplaceAt(text, i, 1, Text());
         }
     }
+}
+
+// Prints one line's text and a line end; the screen rows it takes where
+// pages count them, else 0.
+uint16_t PrintMessageLine(Text line, bool putArgument, Text argument) {
+    LineString text;
+    ExpandMessageLine(line, putArgument, argument, text);
     WriteTextLine(MessageFile, text);
+    return PagesCountScreenRows ? RowsTaken(text) : 0;
+}
+
+// Whether the message pauses before the line read after a page's `lines`
+// lines, which took `rows` screen rows: after each page length of lines;
+// where pages count screen rows, before a continuation line would push a
+// row of the page off the top, or when the page is full, the prompt's rows
+// (two where it fills a row, as the cursor wraps) kept free. A page length
+// of 0 (a one-line window) leaves the message unpaged.
+bool PageIsFull(uint16_t lines, uint16_t rows, Text next) {
+    uint16_t pageLength = WindowBottom;
+    if (!PagesCountScreenRows) return pageLength != 0 && lines % pageLength == 0;
+    uint16_t promptRows = RowsTaken(PagePrompt);
+    pageLength = static_cast<uint16_t>(promptRows > pageLength ? 0 : pageLength + 1 - promptRows);
+    if (pageLength == 0) return false;
+    uint16_t nextRows = 1;
+    if (IsContinuation(next)) {
+        LineString text;
+        ExpandMessageLine(next, false, Text(), text);
+        nextRows = RowsTaken(text);
+    }
+    return rows + nextRows > pageLength;
 }
 
 // Writes the page prompt on the screen and waits for a key: false when the
@@ -144,6 +173,8 @@ bool PauseForPage() {
         if (key == ' ') break;
     }
     WriteLineEnd(MessageFile);
+    // The next page fills the window as it is now.
+    FollowScreenSize();
     ClearWindow();
     return true;
 }
@@ -307,23 +338,25 @@ void ShowMessage(uint16_t number, Text argument) {
 
     // A message with continuation lines prints bare and may be paged.
     bool printed = false;
-    uint16_t count = 1;
-    uint16_t pageLength = WindowBottom;
+    uint16_t count = 1;  // lines printed
+    uint16_t rows = 0;   // the screen rows of this page, where pages count them
     LineString next;
     bool haveNext = NextLine(next);
     while (haveNext && IsContinuation(next)) {
         if (!printed) {
-            PrintMessageLine(first, false, Text());
+            rows = PrintMessageLine(first, false, Text());
             printed = true;
         }
-        PrintMessageLine(next, false, Text());
+        rows = static_cast<uint16_t>(rows + PrintMessageLine(next, false, Text()));
         ++count;
         haveNext = NextLine(next);
         if (!haveNext) break;
-        // A page length of 0 (a one-line window) leaves the message unpaged.
-        if (Interactive && pageLength != 0 && count % pageLength == 0 && !PauseForPage()) {
-            CloseDatabase();
-            return;
+        if (Interactive && PageIsFull(count, rows, next)) {
+            if (!PauseForPage()) {
+                CloseDatabase();
+                return;
+            }
+            rows = 0;
         }
     }
     if (!printed) {

@@ -103,7 +103,10 @@ void SetTypematic(uint8_t delay, uint8_t rate) {
 uint8_t DataAreaByte(uint16_t offset) {
     switch (offset) {
     case DataVideoMode: return 3;  // colour text, 80 columns
-    case DataScreenColumns: return static_cast<uint8_t>(display::Columns());
+    // The console reads the columns first: the size is the terminal's now.
+    case DataScreenColumns:
+        display::FollowTerminalSize();
+        return static_cast<uint8_t>(display::Columns());
     case DataScreenRowsLess1: return static_cast<uint8_t>(display::Rows() - 1);
     default: return 0;
     }

@@ -262,6 +262,31 @@ uint16_t Columns() {
     return columns;
 }
 
+void FollowTerminalSize() {
+    Ready();
+    // Asked of the terminal each time rather than noted from SIGWINCH: the
+    // size is read once a page, and a signal could come after the key that
+    // turns the page.
+    winsize size;
+    int fd = TerminalFd();
+    if (fd < 0 || ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
+    uint16_t newColumns = std::min<uint16_t>(size.ws_col, 255);
+    uint16_t newRows = std::min<uint16_t>(size.ws_row, 256);
+    if (newColumns == columns && newRows == rows) return;
+    // The terminal has rewrapped what it shows in its own way: none of it,
+    // and not where its cursor stands, is known any more.
+    columns = newColumns;
+    rows = newRows;
+    cells.assign(size_t{columns} * rows, Untouched);
+    shown.assign(cells.size(), Untouched);
+    dirtyFrom = dirtyTo = 0;
+    terminalRow = terminalColumn = Unknown;
+    cursorRow = static_cast<uint8_t>(std::min<int>(cursorRow, rows - 1));
+    cursorColumn = static_cast<uint8_t>(std::min<int>(cursorColumn, columns - 1));
+    streamRow = std::min<int>(streamRow, rows - 1);
+    streamColumn = std::min<int>(streamColumn, columns - 1);
+}
+
 uint16_t Rows() {
     Ready();
     return rows;

@@ -14,6 +14,11 @@ namespace display {
 // that the BIOS data area's bytes can hold it.
 uint16_t Columns();
 uint16_t Rows();
+// Takes the terminal's size again, for a window that may have been resized:
+// when it has changed, the cells become the new size's, none of them known
+// to be shown. Only when the size is read for the screen, so that the cells
+// stored meanwhile keep the size they were stored for.
+void FollowTerminalSize();
 
 // A cell index past the screen reads as a blank and takes no stores.
 video::Cell Load(uint16_t cell);

@@ -23,7 +23,8 @@
 // may hold blanks. The redirection starts at the last '>' the shell would
 // read as one; a '>' between quotes or after a backslash is the command's own
 // plain character. The command is one of the built-ins below, else it goes to
-// /bin/sh -c. The exit status is the command's; 1 when the command line or
+// /bin/sh -c, and its output, where a tool reads it rather than the terminal,
+// becomes DOS text. The exit status is the command's; 1 when the command line or
 // the redirection fails, with a message on standard error.
 //
 // The built-in `copy SOURCE DIRECTORY` copies every file that the source
@@ -38,7 +39,9 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -291,6 +294,82 @@ int Copy(const std::string& arguments) {
     return failed == 0 ? 0 : 1;
 }
 
+// --- the shell ---
+
+// How much of the text holds whole UTF-8 characters: the bytes of one that
+// the next read completes are left for it.
+size_t WholeCharacters(const std::string& text) {
+    size_t n = text.size();
+    for (size_t back = 1; back <= 3 && back <= n; ++back) {
+        auto byte = static_cast<uint8_t>(text[n - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? n - back : n;
+    }
+    return n;
+}
+
+// Runs the command with the host's shell. On a terminal its output goes
+// straight there; otherwise a tool reads it (the capture's file, a pipe), as
+// it would a DOS command's, so it becomes DOS text on its way, the names in
+// it in code page 437 as the tool's own arguments are.
+int RunShell(const std::string& hostCommand) {
+    if (isatty(STDOUT_FILENO)) {
+        execl("/bin/sh", "sh", "-c", hostCommand.c_str(), static_cast<char*>(nullptr));
+        std::perror("command: /bin/sh");
+        return 127;
+    }
+    int output[2];
+    if (pipe(output) != 0) {
+        std::perror("command: pipe");
+        return 127;
+    }
+    pid_t shell = fork();
+    if (shell < 0) {
+        std::perror("command: fork");
+        return 127;
+    }
+    if (shell == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        execl("/bin/sh", "sh", "-c", hostCommand.c_str(), static_cast<char*>(nullptr));
+        std::perror("command: /bin/sh");
+        _exit(127);
+    }
+    close(output[1]);
+    std::string pending;
+    bool written = true;
+    char block[65536];
+    for (;;) {
+        ssize_t got = read(output[0], block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        pending.append(block, static_cast<size_t>(got));
+        size_t whole = WholeCharacters(pending);
+        std::string text = DosText(pending.substr(0, whole));
+        // A target that takes no more: the shell's output is still read to
+        // its end, so that the shell is not stopped part-way.
+        written = written && WriteAll(STDOUT_FILENO, text.data(), static_cast<ssize_t>(text.size()));
+        pending.erase(0, whole);
+    }
+    std::string rest = DosText(pending);
+    written = written && WriteAll(STDOUT_FILENO, rest.data(), static_cast<ssize_t>(rest.size()));
+    close(output[0]);
+    int status;
+    while (waitpid(shell, &status, 0) < 0)
+        if (errno != EINTR) return 127;
+    if (WIFSIGNALED(status)) {
+        // Ended as the shell was, as when the shell runs in its place, so
+        // that the tool sees a Ctrl-C as one.
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+        return 128 + WTERMSIG(status);
+    }
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return code == 0 && !written ? 1 : code;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: command [//option ...] /c command [>file | >>file]%s", LineEnd(stderr));
     return 1;
@@ -322,7 +401,5 @@ int RunInterpreter(int argc, char** argv) {
 
     std::string arguments;
     if (const BuiltIn* builtIn = FindBuiltIn(command, arguments)) return builtIn->Run(arguments);
-    execl("/bin/sh", "sh", "-c", HostText(command).c_str(), static_cast<char*>(nullptr));
-    std::perror("command: /bin/sh");
-    return 127;
+    return RunShell(HostText(command));
 }

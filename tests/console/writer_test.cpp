@@ -77,15 +77,46 @@ TEST_F(WriterTest, LineEndOnTheLastRowScrollsOnce) {
     EXPECT_EQ(CursorColumn, 0);
 }
 
-TEST_F(WriterTest, LineFeedAloneKeepsTheColumnAndCarriageReturnAloneTheRow) {
+// On the host's terminal a line feed alone starts the next row at its left,
+// as a Linux terminal shows Unix text; on DOS it keeps the column (the
+// DOSBox cases show it).
+TEST_F(WriterTest, LineFeedAloneStartsTheNextRowAndCarriageReturnAloneKeepsTheRow) {
     MoveCursor(10, 3);
     ScreenWrite("\n");
-    EXPECT_EQ(CursorCell, Cell(9, 3));
-    EXPECT_EQ(CursorColumn, 9);
-    ScreenWrite("\r");
     EXPECT_EQ(CursorCell, Cell(0, 3));
     EXPECT_EQ(CursorColumn, 0);
+    MoveCursor(10, 3);
+    ScreenWrite("\r");
+    EXPECT_EQ(CursorCell, Cell(0, 2));
+    EXPECT_EQ(CursorColumn, 0);
     EXPECT_EQ(Cells(Cell(0, 2), 20), std::string(20, '.'));  // nothing is stored
+    MoveCursor(1, 5);
+    ScreenWrite("ab\ncd\r\nef");
+    EXPECT_EQ(Cells(Cell(0, 4), 3), "ab.");
+    EXPECT_EQ(Cells(Cell(0, 5), 3), "cd.");
+    EXPECT_EQ(Cells(Cell(0, 6), 3), "ef.");
+}
+
+// The rows a line and its line end take, counted as the writer moves.
+TEST_F(WriterTest, RowsTakenCountTheRowsTheCursorMovesDown) {
+    struct Case {
+        std::string Text;
+        uint16_t Rows;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {"short", 1},
+        {std::string(79, 'x'), 1},
+        {std::string(80, 'x'), 2},  // the wrap, then the line end
+        {std::string(81, 'x'), 2},
+        {std::string(200, 'x'), 3},
+        {std::string(9, '\t') + std::string(8, 'x'), 2},  // tabs run to column 72, then 8 more
+        {"a\nb", 2},
+        {std::string(70, 'x') + "\r" + std::string(70, 'y'), 1},
+        {std::string(70, 'x') + "\b\b\a" + std::string(12, 'y'), 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowsTaken(Text(c.Text.data(), static_cast<uint8_t>(c.Text.size()))), c.Rows) << c.Text;
 }
 
 struct TabCase {

@@ -234,6 +234,18 @@ void Terminal::SendKeys(const std::string& keys) { tmux("send-keys -t 0 " + keys
 
 void Terminal::Type(const std::string& text) { tmux("send-keys -t 0 -l " + Quote(text)); }
 
+void Terminal::Resize(int columns, int rows) {
+    tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    // tmux may resize the pane's terminal a little later: done once the
+    // terminal itself reports the new size.
+    std::string tty = tmux("display-message -p -t 0 '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    std::string wanted = std::to_string(rows) + " " + std::to_string(columns) + "\n";
+    for (int waited = 0; waited < 5000 && Capture("stty -F " + Quote(tty) + " size 2>/dev/null") != wanted;
+         waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 std::vector<std::string> Terminal::Screen() const { return Rows("capture-pane -p -t 0"); }
 
 std::vector<std::string> Terminal::History() const { return Rows("capture-pane -p -S - -t 0"); }

@@ -81,6 +81,8 @@ public:
 
     void SendKeys(const std::string& keys);        // tmux key names, e.g. "Space", "Escape", "C-c"
     void Type(const std::string& text);            // literal text
+    // As a user resizes the window; returns once the terminal has the size.
+    void Resize(int columns, int rows);
     std::vector<std::string> Screen() const;       // one string per row, trailing blanks kept off
     std::vector<std::string> History() const;      // the rows scrolled off the top, then the screen
     // Waits up to the timeout until some row holds the text; false on time-out.

@@ -26,6 +26,25 @@ protected:
     support::ScratchDir scratch_;
 };
 
+// A tool reads a shell command's output as DOS text: the host's UTF-8
+// becomes code page 437, with the marked bytes where the code page has no
+// character, in the capture's file and in a pipe alike; the command itself
+// reaches the shell in UTF-8 again.
+TEST_F(Command, AShellCommandsOutputForAToolIsDosText) {
+    Interpreter({"/cprintf 'gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\\n' >" + Dos("log")});
+    EXPECT_EQ(Content("log"), "gr\x94\xE1" "e \xFE" "E2\xFE" "82\xFE" "AC\n");
+    auto piped = Interpreter({"/cecho größe"});
+    EXPECT_EQ(piped.ExitCode, 0);
+    EXPECT_EQ(piped.Out, "gr\x94\xE1" "e\n");
+    // Characters cut between two reads of the pipe arrive whole.
+    std::string many;
+    for (int i = 0; i < 40000; ++i) many += "ö";
+    support::WriteFile(scratch_ / "many", many);
+    auto large = Interpreter({"/ccat " + scratch_ / "many"});
+    EXPECT_EQ(large.Out, std::string(40000, '\x94'));
+    EXPECT_EQ(Interpreter({"/cexit 3"}).ExitCode, 3);
+}
+
 TEST_F(Command, RunsTheCommandThroughTheHostShell) {
     auto result = Interpreter({"/cecho one two"});
     EXPECT_EQ(result.ExitCode, 0);
