@@ -82,6 +82,29 @@ TEST(DosBoxSession, AStackPastItsGuardEndsTheRunWithAMessage) {
     EXPECT_EQ(rows[0].substr(0, 38), "Stack overflow: the program has ended.");
 }
 
+// Ctrl-Break while setup's question is read ends the run there, before any
+// answer, with 255 and the interrupt vectors as they were before the run.
+TEST(DosBoxSession, ABreakAtAQuestionEndsTheRunAtOnceWithTheVectorsBack) {
+    ASSERT_TRUE(dosbox::Available());
+    dosbox::Session session;
+    const std::string& c = session.Drive();
+    fs::copy(DOS_DIR "/dist", c, fs::copy_options::recursive);
+    fs::create_directories(c + "/T");
+    CopyInto(DOS_DIR "/helpers", c + "/T");
+    session.Command("C:\\T\\BREAKIN");
+    session.Command("C:\\T\\VECTORS >BEFORE.TXT");
+    session.Command("BIN\\SETUP");
+    session.RecordExitCode("RC.TXT");
+    session.Command("C:\\T\\VECTORS >AFTER.TXT");
+    std::string log;
+    ASSERT_TRUE(session.Run(30, log)) << log;
+    EXPECT_EQ(support::ReadFile(c + "/RC.TXT"), "255\r\n");
+    EXPECT_FALSE(cases::PresentBelow(c, "SETUP.CFG"));
+    std::string before = support::ReadFile(c + "/BEFORE.TXT");
+    EXPECT_EQ(before.size(), 32u) << before;
+    EXPECT_EQ(support::ReadFile(c + "/AFTER.TXT"), before);
+}
+
 // The batch lines of one case, in its directory on A: or C:.
 void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string& directory, bool onFloppy) {
     const std::string& c = session.Drive();
