@@ -184,7 +184,8 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         } else if (keyword == "machine") {
             c.Machine = value;
         } else if (keyword == "mode") {
-            if (value != "40x25" && value != "80x43" && value != "80x50") return fail("unknown mode " + value);
+            if (value != "40x25" && value != "80x43" && value != "80x50" && value != "page1")
+                return fail("unknown mode " + value);
             c.Mode = value;
         } else if (keyword == "exit") {
             c.Exit = std::stoi(value);

@@ -35,7 +35,7 @@ struct Case {
     std::vector<std::string> Screen;
     std::vector<std::string> ScreenBottom;  // the screen's last rows, every row above them blank
     std::string Machine;              // the PC DOSBox emulates (its machine= setting), or empty
-    std::string Mode;                 // the text mode set before the run: 40x25, 80x43 or 80x50
+    std::string Mode;                 // the text mode set before the run: 40x25, 80x43, 80x50 or page1
     std::vector<std::pair<std::string, std::string>> FilesAfter;  // files as the run leaves them
     std::vector<std::string> Present;   // paths (DOS form, any case) that the run leaves
     std::vector<std::string> Absent;    // and that it leaves not there

@@ -74,6 +74,17 @@ TEST_F(ExitCodesTest, UnreadableSettingsEndTheQuietRun) {
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
 }
 
+// A Linux session sets neither TEMP nor TMP, yet has a directory for
+// temporary files, TMPDIR or else /tmp: setup finds it as TEMP and does not
+// warn.
+TEST_F(ExitCodesTest, TheHostsTemporaryDirectoryIsNoMissingOne) {
+    for (const char* tmpdir : {"TMPDIR=", "TMPDIR=/var/tmp"}) {
+        auto result = Quiet({"TEMP=", tmpdir});
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ((result.Out + result.Err).find("Neither TMP nor TEMP"), std::string::npos) << result.Err;
+    }
+}
+
 TEST_F(ExitCodesTest, MissingTemplateLeavesAnEmptyTarget) {
     fs::remove(dist_ / "install/man.in");
     support::WriteFile((dist_ / "bin/man.bat").string(), "old");

@@ -1,8 +1,9 @@
-// VIDMODE 40x25 | 80x43 | 80x50: sets that colour text mode through the video
-// BIOS (80 x 43 and 80 x 50 with its 8 x 8 font, on a VGA at 350 and 400
-// scan lines) and puts the cursor at the start of the screen's last row, so
-// that what a program writes next scrolls the whole screen. Exit code 1 for
-// a mode it does not know.
+// VIDMODE 40x25 | 80x43 | 80x50 | page1: sets that colour text mode through
+// the video BIOS (80 x 43 and 80 x 50 with its 8 x 8 font, on a VGA at 350
+// and 400 scan lines; page1 is 80 x 25 showing its second page) and puts the
+// cursor at the start of the screen's last row, so that what a program
+// writes next scrolls the whole screen. Exit code 1 for a mode it does not
+// know.
 #include "pc/bios.h"
 #include "pc/psp.h"
 #include "registers.h"
@@ -28,6 +29,9 @@ bool Named(const char* name) {
 int main() {
     if (Named("40x25")) {
         Video(0x0001, 0);
+    } else if (Named("page1")) {
+        Video(0x0003, 0);
+        Video(0x0501, 0);
     } else if (Named("80x43") || Named("80x50")) {
         Video(0x1200 | (Named("80x43") ? 0x01 : 0x02), 0x0030);  // scan lines, on a VGA only
         Video(0x0003, 0);
