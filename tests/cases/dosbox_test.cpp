@@ -105,6 +105,29 @@ TEST(DosBoxSession, ABreakAtAQuestionEndsTheRunAtOnceWithTheVectorsBack) {
     EXPECT_EQ(support::ReadFile(c + "/AFTER.TXT"), before);
 }
 
+// A critical error that allows no fail is answered with abort, which DOS
+// carries out without the program's exit path: the Ctrl-Break vector is
+// back before that.
+TEST(DosBoxSession, ACriticalErrorWithoutFailIsAbortedWithTheVectorsBack) {
+    ASSERT_TRUE(dosbox::Available());
+    dosbox::Session session;
+    const std::string& c = session.Drive();
+    CopyInto(DOS_DIR, c);
+    fs::create_directories(c + "/T");
+    CopyInto(DOS_DIR "/helpers", c + "/T");
+    session.Command("C:\\T\\CRITERR");
+    session.Command("C:\\T\\VECTORS >BEFORE.TXT");
+    session.Command("COUNTDOW >OUT.TXT");
+    session.RecordExitCode("RC.TXT");
+    session.Command("C:\\T\\VECTORS >AFTER.TXT");
+    std::string log;
+    ASSERT_TRUE(session.Run(30, log)) << log;
+    EXPECT_EQ(support::ReadFile(c + "/RC.TXT"), "228\r\n");  // abort, not an answer AH forbids
+    std::string before = support::ReadFile(c + "/BEFORE.TXT");
+    EXPECT_EQ(before.size(), 32u) << before;
+    EXPECT_EQ(support::ReadFile(c + "/AFTER.TXT"), before);
+}
+
 // The batch lines of one case, in its directory on A: or C:.
 void QueueCase(dosbox::Session& session, const cases::Case& k, const std::string& directory, bool onFloppy) {
     const std::string& c = session.Drive();
