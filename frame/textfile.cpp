@@ -128,10 +128,11 @@ void Open(TextFile& stream, TextMode mode) {
     if (stream.Mode == TextMode::Append) stream.Mode = TextMode::Output;
 }
 
-// The caller's characters never lie in the stream's buffer, so a plain
-// forward copy does, one the compiler may widen or hand to its block copy.
+// The caller's characters never lie in the stream's buffer, so the
+// compiler's block copy does (a string instruction on DOS, where a loop
+// written out here costs several instructions a byte).
 void CopyApart(char* __restrict to, const char* __restrict from, size_t count) {
-    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+    __builtin_memcpy(to, from, count);
 }
 
 // Stores characters at the position, as many at a time as the buffer has

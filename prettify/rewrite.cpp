@@ -5,8 +5,8 @@
 // The pass is prettify's hot loop. It reads the source as Pascal does, so
 // that string literals are known for what they are: a comment opens no
 // string, and a string ends at its closing quote or at the line end. Each
-// block of input is scanned where it lies and the known words are
-// overwritten in place: the output has the input's length, so the block is
+// block of input is scanned in a block of the pass's own and the known words
+// are overwritten there: the output has the input's length, so the block is
 // then handed to OutputFile as it is.
 #include "prettify/rewrite.h"
 
@@ -114,14 +114,13 @@ uint8_t Steps[ModeCount][256];
 uint8_t WordKey[256];
 // The hash weight of each position of a word that may be listed, and the
 // sum of the weights of a word of each length (as KeyHash sums them).
-constexpr unsigned KeyMask = 31;
-static_assert(KeyMask + 1 > WordCapacity && (KeyMask & (KeyMask + 1)) == 0);
-uint32_t PositionWeight[KeyMask + 1];
+uint32_t PositionWeight[WordCapacity];
 uint32_t LengthWeights[WordCapacity + 1];
 
-// A bit per value of a word's Sifted sum: set for every listed word, so that
-// most words that are not listed need no lookup. A lookup of such a word
-// goes on from slot to slot to an empty one, several unforeseeable steps.
+// The sieve turns most words that are not listed away before a lookup,
+// which for such a word goes on from slot to slot to an empty one: a bit
+// for each value of a word's Sifted sum (the table's own weighted sum) and
+// length, set for every listed word.
 constexpr unsigned SieveBits = 8192;
 uint8_t Sieve[SieveBits / 8];
 
@@ -129,6 +128,13 @@ inline uint16_t Sifted(uint32_t sum, uint8_t length) {
     return static_cast<uint16_t>(((sum + length) * 0x9E3779B1u) >> (32 - 13));
 }
 static_assert(SieveBits == 1u << 13);
+
+// Whether the sieve lets a word with this sum and length through; inline
+// even where the compiler saves space, since it runs for every word.
+[[gnu::always_inline]] inline bool MayBeListed(uint32_t sum, uint8_t length) {
+    uint16_t bit = Sifted(sum, length);
+    return (Sieve[bit >> 3] & 1u << (bit & 7)) != 0;
+}
 
 // Fills the sieve from the word table (after the lists are loaded).
 void FillSieve() {
@@ -171,10 +177,10 @@ void FillTables() {
     KeyHash hash;
     hash.Start();
     LengthWeights[0] = 0;
-    for (unsigned i = 0; i <= KeyMask; ++i) {
+    for (unsigned i = 0; i < WordCapacity; ++i) {
         PositionWeight[i] = hash.NextWeight;
         hash.Add(0);
-        if (i < WordCapacity) LengthWeights[i + 1] = hash.Weights;
+        LengthWeights[i + 1] = hash.Weights;
     }
 }
 
@@ -221,53 +227,71 @@ void Flush() {
 // --- The rules ---
 
 // Writes the word of `length` characters at `word` over in its listed
-// spelling, when the lists know it; `key` holds its upper case and `sum`
-// its weighted character sum.
-inline void Respell(char* word, const char* key, uint8_t length, uint32_t sum) {
-    uint16_t bit = Sifted(sum, length);
-    if ((Sieve[bit >> 3] & 1u << (bit & 7)) == 0) return;
+// spelling, when the lists know it; `sum` is its weighted character sum.
+void Respell(char* word, uint8_t length, uint32_t sum) {
+    char key[WordCapacity];
+    for (uint8_t i = 0; i < length; ++i) key[i] = static_cast<char>(WordKey[static_cast<uint8_t>(word[i])]);
     KeyHash hash;
     hash.Sum = sum;
     hash.Weights = LengthWeights[length];
     const WordEntry* entry = static_cast<const WordEntry*>(Words.Lookup(Text(key, length), hash));
-    if (entry != nullptr) CopyBytes(word, entry->Spelling().Chars, length);
+    if (entry != nullptr) __builtin_memcpy(word, entry->Spelling().Chars, length);
 }
 
-// The same for a word whose key and sum are not yet known.
+// The weighted character sum of a word, as KeyHash sums it.
+uint32_t SumOf(const char* word, uint8_t length) {
+    uint32_t sum = 0;
+    for (uint8_t i = 0; i < length; ++i) sum += PositionWeight[i] * WordKey[static_cast<uint8_t>(word[i])];
+    return sum;
+}
+
+// Looks a word up when it may be listed, and writes it over if it is.
 void CompleteWord(char* word, uint16_t length) {
     if (length == 0 || length > WordCapacity) return;
-    char key[WordCapacity];
-    uint32_t sum = 0;
-    for (uint8_t i = 0; i < length; ++i) {
-        uint8_t upper = WordKey[static_cast<uint8_t>(word[i])];
-        key[i] = static_cast<char>(upper);
-        sum += PositionWeight[i] * upper;
-    }
-    Respell(word, key, static_cast<uint8_t>(length), sum);
+    uint32_t sum = SumOf(word, static_cast<uint8_t>(length));
+    if (MayBeListed(sum, static_cast<uint8_t>(length))) Respell(word, static_cast<uint8_t>(length), sum);
 }
+
+// Words whose sum the scan gathers by shifting alone: up to this length
+// each character's weight is two to the power of its position.
+constexpr unsigned ShiftedLength = 20;
 
 // Scans the characters from `next` to the 0 at `end`, re-casing words in
 // place. Returns where a word begins that may go on past `end`, or `end`.
+// This is what prettify spends its time on, so the loops are written as the
+// compiler should lay them out even when it optimises for size.
 char* Scan(char* next, char* const end) {
     uint8_t mode = PassMode;
     const uint8_t* steps = Steps[mode];
     for (;;) {
-        uint8_t step;
-        while ((step = steps[static_cast<uint8_t>(*next)]) == 0) ++next;
+        // Characters that change nothing, four to a round.
+        while (steps[static_cast<uint8_t>(next[0])] == 0) {
+            if (steps[static_cast<uint8_t>(next[1])] != 0) {
+                next += 1;
+                break;
+            }
+            if (steps[static_cast<uint8_t>(next[2])] != 0) {
+                next += 2;
+                break;
+            }
+            if (steps[static_cast<uint8_t>(next[3])] != 0) {
+                next += 3;
+                break;
+            }
+            next += 4;
+        }
+        uint8_t step = steps[static_cast<uint8_t>(*next)];
         if (step & StartsWord) {
             mode = step & ModeBits;
             steps = Steps[mode];
-            // The key and its sum are gathered as the word is read; past
-            // the longest listed word they only wrap round in their tables,
-            // since such a word is never looked up.
+            // The sum is gathered as the word is read; shifts past 31 wrap,
+            // but such a word is never looked up.
             char* word = next;
-            char key[KeyMask + 1];
             uint32_t sum = 0;
             unsigned length = 0;
-            uint8_t upper = WordKey[static_cast<uint8_t>(*next)];
+            uint32_t upper = WordKey[static_cast<uint8_t>(*next)];
             do {
-                key[length & KeyMask] = static_cast<char>(upper);
-                sum += PositionWeight[length & KeyMask] * upper;
+                sum += upper << (length & 31);
                 ++length;
                 upper = WordKey[static_cast<uint8_t>(*++next)];
             } while (upper != 0);
@@ -275,7 +299,10 @@ char* Scan(char* next, char* const end) {
                 PassMode = mode;
                 return word;
             }
-            if (length <= WordCapacity) Respell(word, key, static_cast<uint8_t>(length), sum);
+            if (length <= WordCapacity) {
+                if (length > ShiftedLength) sum = SumOf(word, static_cast<uint8_t>(length));
+                if (MayBeListed(sum, static_cast<uint8_t>(length))) Respell(word, static_cast<uint8_t>(length), sum);
+            }
             continue;
         }
         if (next == end) break;
@@ -291,7 +318,7 @@ char* Scan(char* next, char* const end) {
 // more at `rest` (at most a block in all).
 void PassBlock(char first, const char* rest, uint16_t count) {
     WorkStart[0] = first;
-    __builtin_memcpy(WorkStart + 1, rest, count);
+    if (count != 0) __builtin_memcpy(WorkStart + 1, rest, count);
     char* const end = WorkStart + 1 + count;
     *end = 0;
     char* next = WorkStart - Carried;

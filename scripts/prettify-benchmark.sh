@@ -4,7 +4,8 @@
 # .inc file of the compiler and rtl folders of Debian's Free Pascal sources,
 # concatenated in sorted path order (about 50 MB). Both read the file and
 # write to /dev/null; the script reports MB/s, the ratio of the times and the
-# peak resident memory of each (the best of several runs).
+# peak resident memory of each (the best of several runs), and then the DOS
+# program's cycles per byte in DOSBox (scripts/prettify-dos-benchmark.sh).
 # Run after a build: sh scripts/prettify-benchmark.sh [runs] (installs the
 # sources, time and bc when they are missing)
 set -eu
@@ -64,3 +65,7 @@ echo "tr a-z A-Z: $((tr_ns / 1000000)) ms, $(mbs "$tr_ns") MB/s, peak $tr_rss KB
 echo "prettify:   $((p_ns / 1000000)) ms, $(mbs "$p_ns") MB/s, peak $p_rss KB"
 echo "time ratio prettify/tr: $(echo "scale=2; $p_ns / $tr_ns" | bc)"
 echo "memory difference: $((p_rss - tr_rss)) KB"
+# The DOS program's cost, where the build made it and DOSBox is installed.
+if [ -f build/dos/PRETTIFY.EXE ] && command -v dosbox >/dev/null 2>&1; then
+    sh scripts/prettify-dos-benchmark.sh 1
+fi

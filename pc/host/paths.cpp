@@ -29,7 +29,8 @@ uint16_t HostPath(const char* dosPath, std::string& hostPath) {
 std::string DosName(const std::string& hostName) {
     std::string name;
     for (char c : DosText(hostName)) {
-        if (c == '\\' || c == ':') AppendMarkedByte(name, static_cast<uint8_t>(c));
+        auto byte = static_cast<uint8_t>(c);
+        if (c == '\\' || c == ':' || byte < 0x20) AppendMarkedByte(name, byte);
         else name += c;
     }
     return name;

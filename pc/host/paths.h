@@ -15,9 +15,11 @@
 // ErrorInvalidDrive for any drive letter other than C.
 uint16_t HostPath(const char* dosPath, std::string& hostPath);
 
-// The DOS form of one host file name: DosText (cp437.h), with a backslash or
-// a colon in the name marked as well, since on DOS they would part it into
-// directories or a drive. Each host name has its own DOS form, and HostPath
+// The DOS form of one host file name: DosText (cp437.h), with a backslash, a
+// colon or a control character in the name marked as well, since on DOS the
+// first two would part it into directories or a drive, and no DOS name holds
+// the others (a line end or an escape sequence from a name would act in the
+// text that names it). Each host name has its own DOS form, and HostPath
 // gives the name back from it.
 std::string DosName(const std::string& hostName);
 // The DOS form of a host path: an absolute path gains the drive C:, every

@@ -57,6 +57,10 @@ TEST(DosText, MarkedBytesAreReadInEitherCaseButNeverAsSlashOrNul) {
 TEST(DosNames, SeparatorsInAHostNameAreMarked) {
     EXPECT_EQ(DosName("a\\b.pas"), "a\xFE" "5Cb.pas");
     EXPECT_EQ(DosName("c:x.pas"), "c\xFE" "3Ax.pas");
+    EXPECT_EQ(DosName("a\nb\x1B[2J\t.pas"), "a\xFE" "0Ab\xFE" "1B[2J\xFE" "09.pas");
+    std::string back;
+    ASSERT_EQ(HostPath(DosName("a\nb\x1B[2J\t.pas").c_str(), back), dos::ErrorNone);
+    EXPECT_EQ(back, "a\nb\x1B[2J\t.pas");
     EXPECT_EQ(DosPath("/tmp/größe/a\\b"), "C:\\tmp\\gr\x94\xE1" "e\\a\xFE" "5Cb");
     std::string host;
     ASSERT_EQ(HostPath(DosPath("/tmp/größe/a\\b").c_str(), host), dos::ErrorNone);
