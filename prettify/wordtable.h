@@ -1,8 +1,9 @@
 // The word table: a hash table with open addressing over one heap array of
 // item references. RecordTable holds a heap array of fixed-size records;
 // WordTable adds the key function, the hash with its probe number, insertion
-// and lookup. Keys are counted strings compared exactly; the table owns its
-// slot array, never the items.
+// and lookup. Keys are counted strings compared exactly (by a match function
+// where the items derive their keys); the table owns its slot array, never
+// the items.
 #pragma once
 
 #include <stdint.h>

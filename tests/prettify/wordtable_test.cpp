@@ -1,8 +1,9 @@
 // The word table: the hash's values and its probe rule, placement and
 // replacement, MaxProbe and the lookups it bounds, a full table, and the
-// array's allocation limits.
+// array's allocation limits; and a match function for keys the items derive.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <random>
 #include <string>
@@ -259,6 +260,34 @@ TEST_F(WordTableTest, PrepareNeedsAKeyFunction) {
     EXPECT_EQ(FilledSlots(), 0u);
     EXPECT_FALSE(table_.Prepare(0, KeyOfItem));
     EXPECT_EQ(table_.Capacity, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Items that keep only a spelling, their key its upper case.
+bool SpellingHasKey(const void* item, Text key) {
+    const std::string& spelling = static_cast<const Item*>(item)->Key;
+    if (spelling.size() != key.Length) return false;
+    for (size_t i = 0; i < spelling.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(spelling[i])) != static_cast<unsigned char>(key.Chars[i])) return false;
+    return true;
+}
+
+TEST_F(WordTableTest, AMatchFunctionComparesTheKeysItemsDerive) {
+    ASSERT_TRUE(table_.Prepare(997, KeyOfItem, SpellingHasKey));
+    Item writeln{"WriteLn"}, begin{"begin"}, replacement{"BEGIN"};
+    ASSERT_TRUE(table_.Insert(T("WRITELN"), &writeln));
+    ASSERT_TRUE(table_.Insert(T("BEGIN"), &begin));
+    EXPECT_EQ(table_.Lookup(T("WRITELN")), &writeln);
+    EXPECT_EQ(table_.Lookup(T("BEGIN")), &begin);
+    EXPECT_EQ(table_.Lookup(T("WriteLn")), nullptr);  // keys are the upper case
+    EXPECT_EQ(table_.Lookup(T("WRITE")), nullptr);
+    // The same key replaces the item in its slot.
+    ASSERT_TRUE(table_.Insert(T("BEGIN"), &replacement));
+    EXPECT_EQ(table_.Lookup(T("BEGIN")), &replacement);
+    EXPECT_EQ(FilledSlots(), 2u);
 }
 
 }  // namespace
