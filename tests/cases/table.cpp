@@ -149,6 +149,27 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             if (!(words >> name >> count >> length) || count < 1 || length < 4 || length > 255)
                 return fail("file-words needs a name, a count and a length of 4 or more");
             c.Files.emplace_back(name, WordsFile(count, length));
+        } else if (keyword == "files") {
+            // files NAME COUNT CONTENT: the run of #s in NAME numbered from 0
+            std::istringstream words(raw);
+            std::string name, rest;
+            int count = 0;
+            size_t hashes = 0, at = 0;
+            if (words >> name >> count) {
+                at = name.find('#');
+                while (at != std::string::npos && at + hashes < name.size() && name[at + hashes] == '#') ++hashes;
+            }
+            if (hashes == 0 || count < 1 || count > 10000) return fail("files needs a NAME with #s and a count");
+            std::getline(words >> std::ws, rest);
+            std::string content;
+            if (!Unescape(rest, content)) return fail("bad escape");
+            for (int n = 0; n < count; ++n) {
+                std::string number = std::to_string(n);
+                if (number.size() > hashes) return fail("files: the count needs more #s");
+                c.Files.emplace_back(name.substr(0, at) + std::string(hashes - number.size(), '0') + number +
+                                         name.substr(at + hashes),
+                                     content);
+            }
         } else if (keyword == "distribution") {
             c.Distribution = true;
         } else if (keyword == "present" || keyword == "absent") {

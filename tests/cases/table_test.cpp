@@ -28,7 +28,8 @@ TEST(CaseTable, ValuesOfACase) {
                      "exit 4\n"
                      "\n"
                      "case two\n"
-                     "run countdown\n",
+                     "run countdown\n"
+                     "files D\\F##.PAS 11 begin\\r\\n\n",
                      table, error))
         << error;
     ASSERT_EQ(table.size(), 2u);
@@ -47,6 +48,9 @@ TEST(CaseTable, ValuesOfACase) {
     EXPECT_EQ(table[1].Tool, "countdown");
     EXPECT_EQ(cases::HostRelative("SRC\\UNITS\\A.PAS"), "SRC/UNITS/A.PAS");
     EXPECT_TRUE(table[1].Args.empty());
+    ASSERT_EQ(table[1].Files.size(), 11u);
+    EXPECT_EQ(table[1].Files[0], (std::pair<std::string, std::string>{"D\\F00.PAS", "begin\r\n"}));
+    EXPECT_EQ(table[1].Files[10].first, "D\\F10.PAS");
     EXPECT_FALSE(table[1].CheckOut);
 }
 
@@ -64,6 +68,8 @@ TEST(CaseTable, MalformedLinesAreNamed) {
         {"case a\nrun countdown\nenv COMSPEC\n", ":3: env needs NAME=VALUE"},
         {"case a\nrun countdown\nenv =x\n", ":3: env needs NAME=VALUE"},
         {"case a\nrun countdown\ncase b\n", ":3: case without run"},
+        {"case a\nrun prettify\nfiles F.PAS 3 x\n", ":3: files needs a NAME with #s and a count"},
+        {"case a\nrun prettify\nfiles F#.PAS 11 x\n", ":3: files: the count needs more #s"},
         {"case a\nrun countdown\nhidden A.PAS\n", ":1: a hidden file needs a host-skip"},
         {"case a\nrun prettify\nfile A.PAS x\nunchanged B.PAS\n", ":1: unchanged B.PAS is no file of the case"},
     };
