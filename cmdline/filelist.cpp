@@ -41,9 +41,11 @@ unsigned AsciizLength(const char* chars) {
     return length;
 }
 
-// The record as the list keeps it. A size beyond the largest signed 32-bit
-// number (the host's files may be that large) is held as that number, so the
-// size filters and sorts still see the file as large.
+}  // namespace
+
+// A size beyond the largest signed 32-bit number (the host's files may be
+// that large) is held as that number, so the size filters and sorts still
+// see the file as large.
 void KeepRecord(const dos::SearchRecord& record, FoundFile& found) {
     found.Attr = record.Attribute;
     found.Time = static_cast<uint32_t>(record.Time) | static_cast<uint32_t>(record.Date) << 16;
@@ -51,6 +53,8 @@ void KeepRecord(const dos::SearchRecord& record, FoundFile& found) {
     unsigned length = AsciizLength(record.Name);
     CopyString(found.Name, Text(record.Name, static_cast<uint8_t>(length > 255 ? 255 : length)));
 }
+
+namespace {
 
 // From `from` to `to` both included; a range whose ends are reversed runs
 // across the wrap (a time range across midnight).
@@ -65,8 +69,8 @@ bool Excluded(Text name) {
     return false;
 }
 
-// Whether a file found at the last level passes the exclusion patterns and
-// the filters; directories are never tested.
+}  // namespace
+
 bool PassesFilters(const FoundFile& found) {
     if (Excluded(found.Name)) return false;
     if (found.Size < FileFilter.SizeFrom || found.Size > FileFilter.SizeTo) return false;
@@ -75,6 +79,8 @@ bool PassesFilters(const FoundFile& found) {
     if ((found.Attr & FileFilter.RequireAttributes) != FileFilter.RequireAttributes) return false;
     return (found.Attr & FileFilter.RejectAttributes) == 0;
 }
+
+namespace {
 
 void TakeEntry(Text directory, const FoundFile& found, FileEntry*& list) {
     FileEntry* entry = static_cast<FileEntry*>(heap::Allocate(sizeof(FileEntry)));

@@ -10,6 +10,7 @@
 
 #include "capacity.h"
 #include "frame/strings.h"
+#include "pc/dos.h"
 
 // What the directory search reported for one entry, as the list keeps it.
 struct FoundFile {
@@ -26,6 +27,12 @@ struct FileEntry {
     FileEntry* Next;
     FoundFile Found;
 };
+
+// The search record as the list keeps it.
+void KeepRecord(const dos::SearchRecord& record, FoundFile& found);
+// Whether a file passes the command line's exclusion patterns and filters;
+// the walk tests files at the last level only, never directories.
+bool PassesFilters(const FoundFile& found);
 
 // Sort keys. Keys 9 to 253 compare nothing true; 255 leaves the list alone.
 enum : uint8_t {

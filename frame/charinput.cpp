@@ -1,8 +1,9 @@
 // Buffered character input. A file (or redirected standard input) is read
 // in blocks of InputBlockSize bytes with one DOS read each; the keyboard is
-// read line by line through the ScreenDevice. The input ends at a block that comes
-// back short or empty, or after a full block when the bytes the file held at
-// opening are all read, so a file of exactly one block needs one read only.
+// read line by line through the ScreenDevice. The input ends at a block that
+// comes back short or empty, or after a full block when the bytes the file
+// held at opening are all read, so a file of exactly one block needs one
+// read only.
 #include "frame/charinput.h"
 
 #include "console/device.h"
@@ -15,6 +16,8 @@
 bool FromKeyboard;
 String<PathCapacity(80)> InputName;
 CharInputBlock InputBlock;
+bool InputErrorsEndRun = true;
+bool InputFailed;
 
 namespace {
 
@@ -47,9 +50,11 @@ uint32_t SizeFromHere(uint16_t handle) {
     return atEnd && end != 0xFFFFFFFFu && end > here ? end - here : 0;
 }
 
-[[noreturn]] void CannotOpen(Text name) {
+bool CannotOpen(Text name) {
     ShowCommonMessage(CannotOpenMessage, DisplayName(name));
-    ExitProgram(OpenFailedCode);
+    if (InputErrorsEndRun) ExitProgram(OpenFailedCode);
+    InputFailed = true;
+    return false;
 }
 
 bool ReadFromKeyboard(char& c) {
@@ -60,27 +65,33 @@ bool ReadFromKeyboard(char& c) {
 
 }  // namespace
 
-void OpenCharInput(Text name) {
+bool OpenCharInput(Text name) {
     FromKeyboard = name.Empty() && HandleIsConsole(StandardInputHandle);
     InputBlock.Next = 0;
     InputBlock.End = 0;
     LastBlock = false;
     SizeKnown = false;
+    InputFailed = false;
     if (FromKeyboard) {
         AssignScreen(KeyboardText);
         ResetText(KeyboardText);
-        if (TakeTextError(KeyboardText)) CannotOpen(name);
+        if (TakeTextError(KeyboardText)) return CannotOpen(name);
     } else if (name.Empty()) {
         InputHandle = StandardInputHandle;
     } else {
         Asciiz path;
         MakeAsciiz(name, path);
-        if (OpenFileForReading(path.Chars, InputHandle)) CannotOpen(name);
+        if (OpenFileForReading(path.Chars, InputHandle)) {
+            // Nothing is open: a later close must not close another handle.
+            InputHandle = StandardInputHandle;
+            return CannotOpen(name);
+        }
     }
     CopyString(InputName, name);
-    if (FromKeyboard) return;
+    if (FromKeyboard) return true;
     BytesLeft = SizeFromHere(InputHandle);
     SizeKnown = BytesLeft != 0;
+    return true;
 }
 
 bool ReadCharSlow(char& c) {
@@ -92,7 +103,12 @@ bool ReadCharSlow(char& c) {
     if (error) {
         WriteLineEnd(MessageFile);
         ShowCommonMessage(CannotReadMessage, InputName);
-        ExitProgram(ReadFailedCode);
+        if (InputErrorsEndRun) ExitProgram(ReadFailedCode);
+        InputFailed = true;
+        LastBlock = true;
+        InputBlock.Next = 0;
+        InputBlock.End = 0;
+        return false;
     }
     InputBlock.Next = 0;
     InputBlock.End = done;

@@ -1,9 +1,9 @@
 // Buffered character input: one character at a time from a named file or
 // standard input, read in blocks (4096 bytes on DOS, more where the backend
 // allows) with one DOS read per block, or typed lines through the
-// ScreenDevice when no name is given and standard input is the console. File input is raw: CR, LF and 1Ah are characters
-// like any other, and the input ends at the file's physical end. One input is
-// open at a time.
+// ScreenDevice when no name is given and standard input is the console.
+// File input is raw: CR, LF and 1Ah are characters like any other, and the
+// input ends at the file's physical end. One input is open at a time.
 #pragma once
 
 #include <stdint.h>
@@ -20,7 +20,15 @@ extern String<PathCapacity(80)> InputName;
 
 // Opens the named file, or standard input for the empty name. When it cannot
 // be opened, common message 16 names it and the program ends with code 3.
-void OpenCharInput(Text name);
+// True when it is open.
+bool OpenCharInput(Text name);
+
+// Set by a tool that reads many files in one run: an input that cannot be
+// opened or read is reported as above, but the run goes on. OpenCharInput
+// then returns false, and a read error ends the input early, with
+// InputFailed set until the next input is opened.
+extern bool InputErrorsEndRun;
+extern bool InputFailed;
 void CloseCharInput();
 
 // The current block, kept here so that ReadChar costs one comparison per
@@ -35,7 +43,8 @@ extern CharInputBlock InputBlock;
 bool ReadCharSlow(char& c);
 
 // The next character; false at the end of the input. A block that cannot be
-// read shows common message 18 and ends the program with code 4.
+// read shows common message 18 and ends the program with code 4 (see
+// InputErrorsEndRun).
 inline bool ReadChar(char& c) {
     if (InputBlock.Next < InputBlock.End) {
         c = InputBlock.Bytes[InputBlock.Next++];

@@ -12,9 +12,11 @@
 
 namespace {
 
-// The replacement being written, for the exit's clean-up.
+// The replacement being written, for the exit's clean-up, and the clean-up
+// that was installed before it, which it calls in turn.
 Replacement* Active;
 TextFile* ActiveStream;
+void (*PreviousCleanup)();
 
 void DeleteNamed(Text name) {
     Asciiz path;
@@ -29,10 +31,15 @@ void RemoveActive() {
     if (!Active->Temporary.Empty()) DeleteNamed(Active->Temporary);
     Active->Temporary.Clear();
     Active = nullptr;
+    if (void (*previous)() = PreviousCleanup) {
+        PreviousCleanup = nullptr;
+        previous();
+    }
 }
 
 void Settle() {
-    if (Active != nullptr && ExitCleanup == RemoveActive) ExitCleanup = nullptr;
+    if (Active != nullptr && ExitCleanup == RemoveActive) ExitCleanup = PreviousCleanup;
+    PreviousCleanup = nullptr;
     Active = nullptr;
 }
 
@@ -81,8 +88,10 @@ uint16_t BeginReplacement(Replacement& replacement, Text name, TextFile& stream)
     uint16_t handle;
     if (!MakeTempFile(replacement.Directory, replacement.Temporary, handle)) return dos::ErrorPathNotFound;
     AttachText(stream, replacement.Temporary, handle);
+    Settle();
     Active = &replacement;
     ActiveStream = &stream;
+    PreviousCleanup = ExitCleanup;
     ExitCleanup = RemoveActive;
     return 0;
 }

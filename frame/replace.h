@@ -13,8 +13,10 @@
 //
 // While the new file is being written, an end of the run (Ctrl-Break, a
 // signal, an exit on an error) deletes it: BeginReplacement installs that as
-// the frame's ExitCleanup, and Finish and Abandon take it out again. A caller
-// that wants a partial result kept clears ExitCleanup before it exits.
+// the frame's ExitCleanup (which then calls the clean-up installed before),
+// and Finish and Abandon put the one before back. A caller that wants a
+// partial result kept clears ExitCleanup before it exits. One replacement is
+// written at a time.
 #pragma once
 
 #include "capacity.h"

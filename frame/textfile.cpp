@@ -360,7 +360,9 @@ bool SkipToLineStarting(TextFile& stream, Text prefix) {
             at = stream.Buffer + stream.Position;
             end = stream.Buffer + stream.End;
         }
-        if (stream.Position >= stream.End || *at == EndOfFile) break;
+        // Read through the stream, not `at`: a refill that met the end mark
+        // at its first byte has moved the buffer under it.
+        if (stream.Position >= stream.End || stream.Buffer[stream.Position] == EndOfFile) break;
         // The CR, and an LF right after it.
         ++stream.Position;
         if (Peek(stream, c) && c == LineFeed) ++stream.Position;

@@ -1,11 +1,13 @@
 // prettify: writes the words of a Pascal source that its word lists know in
 // the case they give: the reserved words in one style, the routine names in
-// another, the words of INCLUDE files as those files spell them.
+// another, the words of INCLUDE files as those files spell them. One input
+// to one output, or many files rewritten or checked in place.
 #include "cmdline/options.h"
 #include "cmdline/parser.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "prettify/options.h"
+#include "prettify/project.h"
 #include "prettify/rewrite.h"
 #include "prettify/wordlists.h"
 
@@ -22,24 +24,30 @@ enum : uint16_t { MessageTooManyNames = 20 };
 int main() {
     StartTool("prettify");
     ParseCommandLine(PrettifyOptions, sizeof PrettifyOptions);
+    bool check = OptionCount[LetterIndex(CheckLetter)] > 0;
+    bool replace = OptionCount[LetterIndex(WriteLetter)] > 0 && !check;
     // A name beyond the output would be silently dropped: "prettify *.pas"
     // in a directory of three files would overwrite the second with the
-    // first's result. Refused before anything is read or written.
-    if (ArgumentCount > 2) {
+    // first's result. Refused before anything is read or written; a run
+    // over many files takes every name.
+    if (ArgumentCount > 2 && !check && !replace) {
         ShowMessage(MessageTooManyNames);
         ExitProgram(1);
     }
     const ArgumentNode* argument = ArgumentList;
     if (argument == nullptr) {
-        if (Interactive) {
+        // Files are rewritten in place only when they are named.
+        if (Interactive || replace) {
             ShowCommonMessage(20);
             ExitProgram(2);
         }
         argument = &StandardStreams;
     }
+    KeepComments = OptionCount[LetterIndex(KeepCommentsLetter)] > 0;
     ChooseCaseStyles();
     Words.Init(sizeof(void*));
     if (!LoadWordLists()) ExitProgram(1);
+    if (check || replace) RunOverFiles(argument, replace);
     RewriteFile(argument);
     ExitProgram(0);
 }

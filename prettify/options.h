@@ -1,5 +1,7 @@
-// prettify's option table: help, the version, the INCLUDE files, and the case styles of
-// the two sections of the word list.
+// prettify's option table: help, the version, the INCLUDE files, the case
+// styles of the two sections of the word list, comments left as they
+// stand, and the runs over many files: rewriting them in place, checking
+// them, and the patterns a directory's tree is searched with.
 #pragma once
 
 #include "cmdline/options.h"
@@ -14,5 +16,16 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("ROUTINES", "U", 'R', OptionTakesValue),
     OptionRow("ROUTINES", "L", 'R', OptionTakesValue),
     OptionRow("ROUTINES", "C", 'R', OptionTakesValue),
+    OptionRow("WRITE", "", 'W', 0),
+    OptionRow("CHECK", "", 'C', 0),
+    OptionRow("MATCH", "", 'M', OptionRepeatable | OptionTakesValue),
+    OptionRow("COMMENTS", "KEEP", 'L', 0),
 };
-static_assert(sizeof PrettifyOptions == 288, "prettify's table has nine rows");
+static_assert(sizeof PrettifyOptions == 13 * sizeof(OptionSpec), "a row is 32 bytes");
+
+// The letters of the runs over many files.
+const char WriteLetter = 'W';
+const char CheckLetter = 'C';
+const char MatchLetter = 'M';
+// Comments are left as they stand.
+const char KeepCommentsLetter = 'L';

@@ -27,6 +27,7 @@ enum : uint16_t {
     MessageSeveralMatches = 4,
     MessageCannotCreateTemp = 5,
     MessageCannotReplace = 6,
+    MessageNotReplaced = 13,
     MessageWriteError = 19,
 };
 
@@ -59,9 +60,15 @@ enum : uint8_t {
     ModeCount
 };
 
+}  // namespace
+
+bool KeepComments;
+
+namespace {
+
 // Whether words are re-cased in a mode: the one place that decides it, read
 // when the scan's tables are filled.
-bool Recases(uint8_t mode) { return mode <= LineComment; }
+bool Recases(uint8_t mode) { return mode <= (KeepComments ? CodeAfterSlash : LineComment); }
 
 // The mode after character c (not a word character) in `mode`.
 uint8_t ModeAfter(uint8_t mode, char c) {
@@ -213,15 +220,31 @@ Replacement NamedOutput;
     ExitProgram(4);
 }
 
+// A check writes nothing. A write error ends the run, unless the pass is one
+// of many files: then nothing more is written, and the caller reports it.
+bool Discard;
+bool WriteErrorsEndRun = true;
+bool WriteBroken;
+// Some word came out in another spelling than the source's; since nothing
+// else is ever changed, the result then differs from the source.
+bool Changed;
+
+void WriteError() {
+    if (WriteErrorsEndRun) WriteFailed();
+    WriteBroken = true;
+    Discard = true;
+}
+
 void Write(const char* from, const char* to) {
-    if (from == to) return;
+    if (from == to || Discard) return;
     WriteBytes(OutputFile, from, static_cast<uint16_t>(to - from));
-    if (TakeTextError(OutputFile) != 0) WriteFailed();
+    if (TakeTextError(OutputFile) != 0) WriteError();
 }
 
 void Flush() {
+    if (Discard) return;
     FlushText(OutputFile);
-    if (TakeTextError(OutputFile) != 0) WriteFailed();
+    if (TakeTextError(OutputFile) != 0) WriteError();
 }
 
 // --- The rules ---
@@ -234,17 +257,19 @@ void Respell(char* word, uint8_t length, uint32_t sum) {
     KeyHash hash;
     hash.Sum = sum;
     hash.Weights = LengthWeights[length];
-    void* found = Words.Find(hash, [word, length](const void* item) {
-        const WordEntry& entry = *static_cast<const WordEntry*>(item);
-        if (entry.Length != length) return false;
+    const WordEntry* entry = static_cast<const WordEntry*>(Words.Find(hash, [word, length](const void* item) {
+        const WordEntry& listed = *static_cast<const WordEntry*>(item);
+        if (listed.Length != length) return false;
         for (uint8_t i = 0; i < length; ++i) {
-            char c = entry.Chars[i];
+            char c = listed.Chars[i];
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
             if (static_cast<uint8_t>(c) != WordKey[static_cast<uint8_t>(word[i])]) return false;
         }
         return true;
-    });
-    if (found != nullptr) __builtin_memcpy(word, static_cast<const WordEntry*>(found)->Chars, length);
+    }));
+    if (entry == nullptr) return;
+    if (!Changed) Changed = !SameBytes(word, entry->Spelling().Chars, length);
+    __builtin_memcpy(word, entry->Spelling().Chars, length);
 }
 
 // The weighted character sum of a word, as KeyHash sums it.
@@ -369,12 +394,21 @@ void FullDirectory(Text directory, StringRef full) {
 // The pass over one input: StartPass, PassBlock for the characters in
 // order, then EndPass. Everything goes to OutputFile; a write error ends the
 // program (message 19 naming `outputName`).
+// The tables depend only on the country, the word lists and the comments'
+// rule, all fixed for the run: a run over many files fills them once.
+bool TablesFilled;
+
 void StartPass(Text outputName) {
-    FillTables();
-    FillSieve();
+    if (!TablesFilled) {
+        FillTables();
+        FillSieve();
+        TablesFilled = true;
+    }
     PassMode = Code;
     Carried = 0;
     LongRun = false;
+    Changed = false;
+    WriteBroken = false;
     CopyString(OutputName, outputName);
 }
 
@@ -384,6 +418,30 @@ void EndPass() {
     Write(word, WorkStart);
     Carried = 0;
     Flush();
+}
+
+// Passes the open input through; with `untilChanged` the pass stops at the
+// first word that comes out in another spelling.
+void PassInput(bool untilChanged) {
+    char c;
+    if (FromKeyboard) {
+        // Each typed line's result goes out as soon as the line ends.
+        while (ReadChar(c)) {
+            PassBlock(c, nullptr, 0);
+            if (c == LineFeed) Flush();
+        }
+    } else {
+        // ReadChar brings in each block; the rest of the block goes with
+        // its first character.
+        while (ReadChar(c)) {
+            const char* rest = InputBlock.Bytes + InputBlock.Next;
+            uint16_t count = static_cast<uint16_t>(InputBlock.End - InputBlock.Next);
+            InputBlock.Next = InputBlock.End;
+            PassBlock(c, rest, count);
+            if (untilChanged && Changed) break;
+        }
+    }
+    EndPass();
 }
 
 }  // namespace
@@ -435,24 +493,7 @@ void RewriteFile(const ArgumentNode* argument) {
     }
 
     StartPass(output);
-    char c;
-    if (FromKeyboard) {
-        // Each typed line's result goes out as soon as the line ends.
-        while (ReadChar(c)) {
-            PassBlock(c, nullptr, 0);
-            if (c == LineFeed) Flush();
-        }
-    } else {
-        // ReadChar brings in each block; the rest of the block goes with
-        // its first character.
-        while (ReadChar(c)) {
-            const char* rest = InputBlock.Bytes + InputBlock.Next;
-            uint16_t count = static_cast<uint16_t>(InputBlock.End - InputBlock.Next);
-            InputBlock.Next = InputBlock.End;
-            PassBlock(c, rest, count);
-        }
-    }
-    EndPass();
+    PassInput(false);
     CloseCharInput();
     if (named) {
         // Every byte must be written before the new file may replace the
@@ -469,4 +510,56 @@ void RewriteFile(const ArgumentNode* argument) {
     CloseText(OutputFile);
     if (TakeTextError(OutputFile) != 0) WriteFailed();
     if (list != nullptr) FreeFileEntry(list);
+}
+
+uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
+    InputErrorsEndRun = false;
+    WriteErrorsEndRun = false;
+    failureCode = 4;
+    // First only compared, writing nothing: most files of a tree are already
+    // as the lists spell them, and are then read only as far as a change.
+    if (!OpenCharInput(name)) {
+        failureCode = 3;
+        return SourceFailed;
+    }
+    Discard = true;
+    StartPass(name);
+    PassInput(!name.Empty());
+    CloseCharInput();
+    if (InputFailed) return SourceFailed;
+    if (!Changed) return SourceAsListed;
+    if (!replace) return SourceDiffers;
+
+    if (BeginReplacement(NamedOutput, name, OutputFile) != 0) {
+        LineString directory;
+        FullDirectory(NamedOutput.Directory, directory);
+        ShowMessage(MessageCannotCreateTemp, directory);
+        return SourceFailed;
+    }
+    SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
+    bool opened = OpenCharInput(name);
+    if (opened) {
+        Discard = false;
+        StartPass(name);
+        PassInput(false);
+        CloseCharInput();
+        FlushText(OutputFile);
+        if (TakeTextError(OutputFile) != 0) WriteBroken = true;
+    }
+    if (!opened || InputFailed || WriteBroken) {
+        // The source is as it was; a partial result is of no use to anyone.
+        AbandonReplacement(NamedOutput, OutputFile);
+        if (WriteBroken) ShowMessage(MessageWriteError, name);
+        if (!opened) failureCode = 3;
+        return SourceFailed;
+    }
+    if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+        // Named, and left as it was; no result is kept beside it.
+        Asciiz temporary;
+        MakeAsciiz(NamedOutput.Temporary, temporary);
+        dos::DeleteFile(temporary.Chars);
+        ShowMessage(MessageNotReplaced, name);
+        return SourceFailed;
+    }
+    return SourceDiffers;
 }

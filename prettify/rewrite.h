@@ -13,3 +13,19 @@
 // output or, when a second argument follows, to a temporary file that then
 // replaces the file that argument names. Failures end the program.
 void RewriteFile(const ArgumentNode* argument);
+
+// Comments ({ }, (* *) and // to the line end), compiler directives among
+// them, are left exactly as they stand; else their words are re-cased as
+// all others.
+extern bool KeepComments;
+
+// How one source of a run over many files came out.
+enum : uint8_t { SourceAsListed, SourceDiffers, SourceFailed };
+
+// One source of a run over many files: the file of that name (empty:
+// standard input, then read whole) is passed through and compared with its
+// result. With `replace` a file that differs takes its result, as safely as
+// an output file does; a file that does not is left untouched. A failure is
+// reported naming the file and gives SourceFailed, with its exit code in
+// `failureCode`; the run goes on.
+uint8_t PassSource(Text name, bool replace, uint8_t& failureCode);

@@ -67,27 +67,19 @@ uint16_t WordTable::Hash(Text key, uint16_t probe) const { return Index(HashOf(k
 bool WordTable::Insert(Text key, void* item) {
     // The key's sums once: each probe is then one division.
     KeyHash hash = HashOf(key);
-    uint16_t probe = 0;
-    int32_t first = -1;  // the first probe that met an empty slot
-    uint16_t slot;
-    bool match = false;
-    for (;;) {
-        slot = Index(hash, probe);
+    // No item is ever removed, so a key already stored lies before the
+    // first empty slot of its probes: the search ends there, placing the
+    // item in that slot, or at the slot that holds the key, replacing it.
+    for (uint16_t probe = 0; probe < Capacity; ++probe) {
+        uint16_t slot = Index(hash, probe);
         void* stored = Item(slot);
-        if (first < 0 && stored == nullptr) first = probe;
-        ++probe;
-        if (probe >= MaxProbe && first >= 0) break;
-        if (stored != nullptr && Holds(stored, key)) {
-            match = true;
-            break;
-        }
-        // Every slot holds another key: the probes have gone round the table.
-        if (probe >= Capacity) return false;
+        if (stored != nullptr && !Holds(stored, key)) continue;
+        Put(slot, &item);
+        if (stored == nullptr && probe > MaxProbe) MaxProbe = static_cast<int16_t>(probe);
+        return true;
     }
-    if (!match) slot = Index(hash, static_cast<uint16_t>(first));
-    Put(slot, &item);
-    if (first > MaxProbe) MaxProbe = static_cast<int16_t>(first);
-    return true;
+    // Every slot holds another key: the probes have gone round the table.
+    return false;
 }
 
 void* WordTable::Lookup(Text key) const { return Lookup(key, HashOf(key)); }

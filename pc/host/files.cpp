@@ -15,6 +15,7 @@
 #include "errors.h"
 #include "paths.h"
 #include "pc/dos.h"
+#include "temporaries.h"
 #include "trace.h"
 
 namespace {
@@ -193,6 +194,7 @@ uint16_t dos::DeleteFile(const char* path) {
     if (uint16_t error = HostPath(path, hostPath)) return error;
     if (IsReadOnlyFile(hostPath)) return ErrorAccessDenied;
     if (unlink(hostPath.c_str()) != 0) return DosPathError(errno, hostPath);
+    ForgetTemporary(hostPath);
     return ErrorNone;
 }
 
@@ -214,14 +216,17 @@ uint16_t dos::RenameFile(const char* from, const char* to) {
     if (uint16_t error = HostPath(from, source)) return error;
     if (uint16_t error = HostPath(to, target)) return error;
     // DOS never replaces an existing name.
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        ForgetTemporary(source);
         return ErrorNone;
+    }
     if (errno == EEXIST) return ErrorAccessDenied;
     if (errno != EINVAL && errno != ENOSYS) return RenameError(errno, source, target);
     // A file system without the exclusive rename: test, then rename.
     struct stat info;
     if (lstat(target.c_str(), &info) == 0) return ErrorAccessDenied;
     if (rename(source.c_str(), target.c_str()) != 0) return RenameError(errno, source, target);
+    ForgetTemporary(source);
     return ErrorNone;
 }
 

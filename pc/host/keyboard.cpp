@@ -30,6 +30,7 @@
 #include "display.h"
 #include "keys.h"
 #include "terminal.h"
+#include "temporaries.h"
 #include "terminalio.h"
 #include "trace.h"
 
@@ -47,9 +48,12 @@ constexpr uint8_t ScanLeft = 0x4B;
 // How long a wait for a key goes before it looks for a break again.
 constexpr int BreakCheckMs = 100;
 
-// Ctrl-C during buffered input ends the program, as DOS's Ctrl-C check does.
+// Ctrl-C during buffered input ends the program, as DOS's Ctrl-C check does
+// (a signal that asks the program to end, too), without the program's exit:
+// its temporary files go here.
 void CheckBreak() {
     if (!BreakArrivedDuringInput()) return;
+    RemoveTemporaries();
     if (TerminalFd() >= 0) {
         // The terminal has shown ^C after the typed text; the next prompt
         // comes on a line of its own, wherever the terminal has put it.

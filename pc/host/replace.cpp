@@ -17,6 +17,7 @@
 #include "paths.h"
 #include "pc/dos.h"
 #include "pc/replace.h"
+#include "temporaries.h"
 #include "trace.h"
 
 namespace {
@@ -79,6 +80,7 @@ uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) {
     int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno == EEXIST ? uint16_t(ErrorFileExists) : DosPathError(errno, host);
     handle = static_cast<uint16_t>(fd);
+    NoteTemporary(host);
     return ErrorNone;
 }
 
@@ -118,6 +120,7 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
         named.st_ino != written.st_ino)
         return ErrorAccessDenied;
     if (rename(from.c_str(), to.c_str()) != 0) return DosPathError(errno, to);
+    ForgetTemporary(from);
     return ErrorNone;
 }
 

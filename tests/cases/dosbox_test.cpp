@@ -271,7 +271,7 @@ void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& tabl
     if (!floppyCases.empty()) {
         ASSERT_EQ(Mtools("mformat -C -f 1440 -i " + image + " ::"), 0);
         for (size_t i : floppyCases) {
-            ASSERT_EQ(Mtools("mcopy -s -i " + image + " " + c + "/" + CaseDirectory(i) + " ::/"), 0);
+            ASSERT_EQ(Mtools("mcopy -s -m -i " + image + " " + c + "/" + CaseDirectory(i) + " ::/"), 0);
             auto onImage = [&](std::string name) {
                 std::replace(name.begin(), name.end(), '\\', '/');
                 return "::/" + CaseDirectory(i) + "/" + name;
@@ -288,7 +288,7 @@ void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& tabl
     // After a hang the cases that ran are still checked: the first without
     // its exit code is the one that hung.
     EXPECT_TRUE(session.Run(60, log)) << "DOSBox did not finish:\n" << log;
-    for (size_t i : floppyCases) Mtools("mcopy -s -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
+    for (size_t i : floppyCases) Mtools("mcopy -s -m -n -o -i " + image + " ::/" + CaseDirectory(i) + " " + c + "/");
     for (size_t i : run) CheckCase(table[i], c + "/" + CaseDirectory(i));
     TakePeaks(table, run, c, peaks);
 }

@@ -3,27 +3,40 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "support/run.h"
 
 namespace cases {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Older than any run of the table: a file the run writes gets a newer time.
+fs::file_time_type OldTime() { return fs::file_time_type::clock::now() - std::chrono::hours(24 * 400); }
+
+}  // namespace
+
 void PlaceFiles(const Case& c, const std::string& directory) {
     for (const auto& [name, content] : c.Files) {
-        std::string relative = name;
-        std::replace(relative.begin(), relative.end(), '\\', '/');
-        std::filesystem::path path = std::filesystem::path(directory) / relative;
-        std::filesystem::create_directories(path.parent_path());
-        support::WriteFile(path.string(), content);
+        fs::path path = directory + "/" + HostRelative(name);
+        fs::create_directories(path.parent_path());
+        support::WriteFile(path, content);
     }
+    for (const std::string& name : c.Unchanged) fs::last_write_time(directory + "/" + HostRelative(name), OldTime());
 }
 
 void ExpectFilesLeft(const Case& c, const std::string& directory, bool dosNames) {
     for (const auto& [name, content] : c.FilesAfter) {
         std::string found = FoundBelow(directory, name);
         EXPECT_EQ(found.empty() ? std::string("(no such file)") : support::ReadFile(found), content) << name;
+    }
+    const fs::file_time_type lately = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const std::string& name : c.Unchanged) {
+        std::error_code error;
+        EXPECT_LT(fs::last_write_time(directory + "/" + HostRelative(name), error), lately) << name << " was written";
     }
     for (const std::string& path : c.Present) EXPECT_TRUE(PresentBelow(directory, path)) << path;
     for (const std::string& path : c.Absent) EXPECT_FALSE(PresentBelow(directory, path)) << path;

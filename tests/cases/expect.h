@@ -8,11 +8,14 @@
 
 namespace cases {
 
-// The case's files, a name with backslashes in the directories it names.
+// Writes the case's files below `directory`, each file's folders made as
+// its DOS path names them, and gives the files that the run must not write
+// an old time.
 void PlaceFiles(const Case& c, const std::string& directory);
 
-// Files with their contents, paths present and absent, and the tools'
-// programs (under their DOS names when `dosNames`).
+// Files with their contents, paths present and absent, the files the run
+// must not have written (their old time kept), and the tools' programs
+// (under their DOS names when `dosNames`).
 void ExpectFilesLeft(const Case& c, const std::string& directory, bool dosNames);
 
 }  // namespace cases

@@ -158,6 +158,8 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             size_t split = value.rfind(' ');
             if (split == std::string::npos) return fail("program needs a directory and a tool");
             c.Programs.emplace_back(value.substr(0, split), value.substr(split + 1));
+        } else if (keyword == "unchanged") {
+            c.Unchanged.push_back(value);
         } else if (keyword == "read-only" || keyword == "hidden") {
             (keyword == "read-only" ? c.ReadOnly : c.Hidden).push_back(value);
         } else if (keyword == "in") {
@@ -203,6 +205,11 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             error = path + ":" + std::to_string(c.Line) + ": case without run";
             return false;
         }
+        for (const std::string& name : c.Unchanged)
+            if (std::none_of(c.Files.begin(), c.Files.end(), [&](const auto& file) { return file.first == name; })) {
+                error = path + ":" + std::to_string(c.Line) + ": unchanged " + name + " is no file of the case";
+                return false;
+            }
         if (!c.Hidden.empty() && c.HostSkip.empty()) {
             error = path + ":" + std::to_string(c.Line) + ": a hidden file needs a host-skip";
             return false;
@@ -214,6 +221,12 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         }
     }
     return true;
+}
+
+std::string HostRelative(const std::string& dosPath) {
+    std::string path = dosPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
 }
 
 std::string DosProgram(const std::string& tool) {

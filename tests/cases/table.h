@@ -39,6 +39,7 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> FilesAfter;  // files as the run leaves them
     std::vector<std::string> Present;   // paths (DOS form, any case) that the run leaves
     std::vector<std::string> Absent;    // and that it leaves not there
+    std::vector<std::string> Unchanged; // files of the case that the run must not write
     std::vector<std::pair<std::string, std::string>> Programs;  // directory, tool: its program there
     int Exit = 0;
     std::string HostSkip;             // why the host cannot run the case
@@ -50,6 +51,9 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
 
 // A tool's program name on DOS (eight characters, .EXE).
 std::string DosProgram(const std::string& tool);
+
+// A relative DOS path (backslashes) as a relative host path.
+std::string HostRelative(const std::string& dosPath);
 
 // Whether a relative DOS path names a file or directory below `root` on the
 // host, each part matched in any case.

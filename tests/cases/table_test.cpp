@@ -45,6 +45,7 @@ TEST(CaseTable, ValuesOfACase) {
     EXPECT_EQ(c.Environment, (std::vector<std::pair<std::string, std::string>>{{"COMSPEC", "C:\\A=B.COM"}}));
     EXPECT_EQ(c.Exit, 4);
     EXPECT_EQ(table[1].Tool, "countdown");
+    EXPECT_EQ(cases::HostRelative("SRC\\UNITS\\A.PAS"), "SRC/UNITS/A.PAS");
     EXPECT_TRUE(table[1].Args.empty());
     EXPECT_FALSE(table[1].CheckOut);
 }
@@ -64,6 +65,7 @@ TEST(CaseTable, MalformedLinesAreNamed) {
         {"case a\nrun countdown\nenv =x\n", ":3: env needs NAME=VALUE"},
         {"case a\nrun countdown\ncase b\n", ":3: case without run"},
         {"case a\nrun countdown\nhidden A.PAS\n", ":1: a hidden file needs a host-skip"},
+        {"case a\nrun prettify\nfile A.PAS x\nunchanged B.PAS\n", ":1: unchanged B.PAS is no file of the case"},
     };
     for (const Bad& b : bad) {
         std::vector<cases::Case> table;

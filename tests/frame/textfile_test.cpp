@@ -552,4 +552,10 @@ TEST(TextProtocol, SkippingToALinesStartFindsWhatReadingEveryLineFinds) {
     ResetText(s);
     recorder.Input = {"zz \x1a", "\r\nab ", "1\r\n"};
     EXPECT_FALSE(SkipToLineStarting(s, Text("ab ")));
+
+    // The end mark as the first byte of the next block, after a line that
+    // the block before cut: nothing after it is read.
+    ResetText(s);
+    recorder.Input = {"zz abc", "\x1a\r\nab 1\r\n"};
+    EXPECT_FALSE(SkipToLineStarting(s, Text("ab ")));
 }

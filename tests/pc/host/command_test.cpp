@@ -3,6 +3,7 @@
 // pattern into a directory among them) and its exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -156,6 +157,23 @@ TEST_F(Command, BadTargetsFail) {
     auto missing = Interpreter({"/cecho x >" + Dos("nodir/x")});
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_NE(missing.Err.find("File creation error"), std::string::npos);
+}
+
+// The user's own link is followed as the user would expect; a link of
+// anyone else (planted under a capture file's name in a directory others
+// may write) is never written through.
+TEST_F(Command, TheTargetFollowsOnlyTheUsersOwnLink) {
+    std::filesystem::create_symlink(scratch_ / "real", scratch_ / "mine");
+    EXPECT_EQ(Interpreter({"/cecho x >" + Dos("mine")}).ExitCode, 0);
+    EXPECT_EQ(Content("real"), "x\n");
+    if (geteuid() != 0) return;  // only root can make a link of another user
+    support::WriteFile(scratch_ / "victim", "precious");
+    std::filesystem::create_symlink(scratch_ / "victim", scratch_ / "planted");
+    ASSERT_EQ(lchown((scratch_ / "planted").c_str(), 65534, 65534), 0);
+    auto planted = Interpreter({"/cecho x >" + Dos("planted")});
+    EXPECT_EQ(planted.ExitCode, 1);
+    EXPECT_NE(planted.Err.find("File creation error"), std::string::npos);
+    EXPECT_EQ(Content("victim"), "precious");
 }
 
 TEST_F(Command, WithoutSlashCItShowsItsUsage) {

@@ -3,7 +3,9 @@
 // terminals that cannot position their cursor, which get plain text at once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run.h"
@@ -91,6 +93,24 @@ TEST(TerminalUser, ATerminalThatCannotPositionGetsPlainText) {
     // A terminal that never answers is asked once, then gets plain text.
     support::RunResult r = UnderScript(support::ToolPath("countdown"), {"TERM=xterm"});
     EXPECT_EQ(r.Out, "\033[6nStill 355746 days to go until the next millennium.\n");
+}
+
+// A break or a signal while the tool waits for a typed line ends it there,
+// as DOS's Ctrl-C check does: the temporary file of its output goes too, and
+// the output stays as it was.
+TEST(TerminalUser, AnEndAtALineInputLeavesNoTemporaryFile) {
+    support::ScratchDir dir;
+    support::WriteFile(dir / "out.pas", "old");
+    for (const auto& [signal, code] : {std::pair<int, int>{15, 143}, {1, 129}, {2, 255}}) {
+        support::RunResult r = UnderScript("cd " + dir.Path() + " && " + support::ToolPath("prettify") + " - out.pas",
+                                           {"TERM=dumb", "PC_RAISE=" + std::to_string(signal) + ":int21 ah=0a"});
+        EXPECT_EQ(r.ExitCode, code) << signal << ": " << r.Out;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{"out.pas"}) << signal;
+        EXPECT_EQ(support::ReadFile(dir / "out.pas"), "old") << signal;
+    }
 }
 
 }  // namespace
