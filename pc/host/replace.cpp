@@ -94,8 +94,10 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
     struct stat old;
     bool hadOld = !error && lstat(to.c_str(), &old) == 0;
     if (!error && hadOld) {
-        // What is replaced is a file, or a link that was not followed.
-        if (IsReadOnlyFile(to) || !(S_ISREG(old.st_mode) || S_ISLNK(old.st_mode))) error = ErrorAccessDenied;
+        // What is replaced is a file that is not read-only, or a link that
+        // was not followed (whatever it points to).
+        bool file = S_ISREG(old.st_mode);
+        if ((file && IsReadOnlyFile(to)) || !(file || S_ISLNK(old.st_mode))) error = ErrorAccessDenied;
     }
     if (!error && !(hadOld && S_ISREG(old.st_mode))) {
         // What any new file gets: all may read and write it, less the umask.

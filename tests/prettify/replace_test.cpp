@@ -130,7 +130,9 @@ TEST_F(PrettifyReplace, TheUsersOwnLinkIsFollowedAndKept) {
 // directory root writes in, is replaced by the result and never followed.
 TEST_F(PrettifyReplace, AnotherUsersLinkIsReplacedAndNeverFollowed) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
+    // A read-only victim, which a followed link would have refused.
     support::WriteFile(work_ + "/victim", "precious");
+    chmod((work_ + "/victim").c_str(), 0444);
     fs::create_symlink(work_ + "/victim", work_ + "/out.pas");
     ASSERT_EQ(lchown((work_ + "/out.pas").c_str(), 65534, 65534), 0);
     support::RunResult run = Shell(tool_ + " s.pas out.pas");
