@@ -30,6 +30,25 @@ namespace {
     return setenv("LANG", PinnedLocale, 1) == 0;
 }();
 
+// In a forked child, its standard handles set: the directory and the
+// environment the options give, then the program; 126 and 127 tell a
+// directory or a program that could not be had.
+[[noreturn]] void ExecTool(const std::string& program, const std::vector<std::string>& args,
+                           const RunOptions& options) {
+        if (!options.Cwd.empty() && chdir(options.Cwd.c_str()) != 0) _exit(126);
+        for (const auto& name : options.Unset) unsetenv(name.c_str());
+        for (const auto& pair : options.Env) {
+            auto eq = pair.find('=');
+            setenv(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str(), 1);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+}
+
 }  // namespace
 
 std::string ToolPath(const std::string& name) {
@@ -48,18 +67,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        if (!options.Cwd.empty() && chdir(options.Cwd.c_str()) != 0) _exit(126);
-        for (const auto& name : options.Unset) unsetenv(name.c_str());
-        for (const auto& pair : options.Env) {
-            auto eq = pair.find('=');
-            setenv(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str(), 1);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecTool(program, args, options);
     }
     close(in[0]);
     close(out[1]);
@@ -124,18 +132,7 @@ RunResult RunWithPause(const std::string& program, const std::vector<std::string
         dup2(null, 0);
         dup2(out, 1);
         dup2(err, 2);
-        if (!options.Cwd.empty() && chdir(options.Cwd.c_str()) != 0) _exit(126);
-        for (const auto& name : options.Unset) unsetenv(name.c_str());
-        for (const auto& pair : options.Env) {
-            auto eq = pair.find('=');
-            setenv(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str(), 1);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        ExecTool(program, args, options);
     }
     int status = 0;
     waitpid(pid, &status, WUNTRACED);
