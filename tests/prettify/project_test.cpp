@@ -5,6 +5,7 @@
 // failing file is named while the run goes on.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,6 +239,43 @@ TEST_F(PrettifyProject, AWriteThatFailsPartWayLeavesTheFileWhole) {
     EXPECT_EQ(support::ReadFile(work_ + "/big.pas"), big);
     EXPECT_EQ(support::ReadFile(work_ + "/main.pas"), Filtered(sources_["main.pas"]));
     EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+}
+
+// A break or a signal that asks the tool to end stops a run over many files
+// at once: while a file's result is written every file is as it was; at a
+// file's replacement that one file is whole and new and the rest as they
+// were. No temporary file is left in either case.
+TEST_F(PrettifyProject, ABreakOrASignalLeavesEveryFileOldOrNew) {
+    struct Moment {
+        int signal;
+        std::string at;
+        size_t rewritten;  // how many files the run leaves new
+    };
+    const Moment moments[] = {
+        {SIGINT, "int21 ah=40", 0},
+        {SIGTERM, "int21 ah=40", 0},
+        {SIGINT, "replace bx=", 1},
+        {SIGTERM, "replace bx=", 1},
+    };
+    const std::map<std::string, std::string> original = sources_;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.at + " " + std::to_string(m.signal));
+        for (const auto& [name, text] : original) Source(name, text);
+        support::RunOptions options;
+        options.Cwd = work_;
+        options.Env = {"PATH=/usr/bin:/bin", "PC_RAISE=" + std::to_string(m.signal) + ":" + m.at};
+        support::RunResult run = support::Run(tool_, {"-W", "."}, options);
+        EXPECT_EQ(run.ExitCode, m.signal == SIGINT ? 255 : 128 + m.signal) << run.Err;
+        size_t rewritten = 0;
+        for (const auto& [name, text] : original) {
+            std::string now = support::ReadFile(work_ + "/" + name);
+            if (now == text) continue;
+            EXPECT_EQ(now, Filtered(text)) << name;
+            ++rewritten;
+        }
+        EXPECT_EQ(rewritten, m.rewritten);
+        EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+    }
 }
 
 // More files in one directory than one batch holds, and a tree deeper than
