@@ -1,8 +1,9 @@
 // Buffered character input. A file (or redirected standard input) is read
-// in blocks of 4096 bytes with one DOS read each; the keyboard is read line
-// by line through the ScreenDevice. The input ends at a block that comes
-// back short or empty, or after a full block when the bytes the file held at
-// opening are all read, so a file of exactly one block needs one read only.
+// in blocks of InputBlockSize bytes with one DOS read each; the keyboard is
+// read line by line through the ScreenDevice. The input ends at a block that
+// comes back short or empty, or after a full block when the bytes the file
+// held at opening are all read, so a file of exactly one block needs one
+// read only.
 #include "frame/charinput.h"
 
 #include "console/device.h"

@@ -1,9 +1,9 @@
 // Buffered character input: one character at a time from a named file or
-// standard input, read in blocks of 4096 bytes with one DOS read per block,
-// or typed lines through the ScreenDevice when no name is given and standard
-// input is the console. File input is raw: CR, LF and 1Ah are characters
-// like any other, and the input ends at the file's physical end. One input is
-// open at a time.
+// standard input, read in blocks (4096 bytes on DOS, more where the backend
+// allows) with one DOS read per block, or typed lines through the
+// ScreenDevice when no name is given and standard input is the console.
+// File input is raw: CR, LF and 1Ah are characters like any other, and the
+// input ends at the file's physical end. One input is open at a time.
 #pragma once
 
 #include <stdint.h>
@@ -11,7 +11,7 @@
 #include "capacity.h"
 #include "frame/strings.h"
 
-const uint16_t InputBlockSize = 4096;
+const uint16_t InputBlockSize = BlockCapacity(4096);
 
 // Characters come from the keyboard text rather than from a file.
 extern bool FromKeyboard;

@@ -251,13 +251,22 @@ void Flush() {
 
 // Writes the word of `length` characters at `word` over in its listed
 // spelling, when the lists know it; `sum` is its weighted character sum.
+// The entries are matched as EntryHasKey matches them, each character of
+// the word read through WordKey in place: no key is built for the lookup.
 void Respell(char* word, uint8_t length, uint32_t sum) {
-    char key[WordCapacity];
-    for (uint8_t i = 0; i < length; ++i) key[i] = static_cast<char>(WordKey[static_cast<uint8_t>(word[i])]);
     KeyHash hash;
     hash.Sum = sum;
     hash.Weights = LengthWeights[length];
-    const WordEntry* entry = static_cast<const WordEntry*>(Words.Lookup(Text(key, length), hash));
+    const WordEntry* entry = static_cast<const WordEntry*>(Words.Find(hash, [word, length](const void* item) {
+        const WordEntry& listed = *static_cast<const WordEntry*>(item);
+        if (listed.Length != length) return false;
+        for (uint8_t i = 0; i < length; ++i) {
+            char c = listed.Chars[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+            if (static_cast<uint8_t>(c) != WordKey[static_cast<uint8_t>(word[i])]) return false;
+        }
+        return true;
+    }));
     if (entry == nullptr) return;
     if (!Changed) Changed = !SameBytes(word, entry->Spelling().Chars, length);
     __builtin_memcpy(word, entry->Spelling().Chars, length);

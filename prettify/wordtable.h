@@ -89,6 +89,10 @@ public:
     // The same for a key whose sums are already known (HashOf, or collected
     // with KeyHash::Add): one division a probe, no pass over the key.
     void* Lookup(Text key, const KeyHash& hash) const;
+    // The same with the match given (a call `matches(item)`), for a caller
+    // that holds the key in another form and compares it without deriving.
+    template <typename Match>
+    void* Find(const KeyHash& hash, Match matches) const;
 
     int16_t MaxProbe;  // never below the highest probe number in use
     KeyFunction KeyOf;
@@ -115,10 +119,15 @@ private:
 
 // Inline, since every word of a source is looked up.
 inline void* WordTable::Lookup(Text key, const KeyHash& hash) const {
+    return Find(hash, [this, key](const void* stored) { return Holds(stored, key); });
+}
+
+template <typename Match>
+inline void* WordTable::Find(const KeyHash& hash, Match matches) const {
     for (int32_t probe = 0; probe <= MaxProbe; ++probe) {
         void* stored = Item(Index(hash, static_cast<uint16_t>(probe)));
         if (stored == nullptr) return nullptr;
-        if (Holds(stored, key)) return stored;
+        if (matches(stored)) return stored;
     }
     return nullptr;
 }

@@ -137,8 +137,8 @@ uint16_t dos::ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& 
     Trace("int21 ah=3f bx=%04x cx=%04x", handle, count);
     done = 0;
     // A file or pipe is read until the count is met or it ends, as DOS reads
-    // a file; a terminal gives what was typed, one line at a time.
-    bool whole = !isatty(handle);
+    // a file; a terminal gives what was typed, one line at a time. Only a
+    // short read asks which it is: a full one needs no further read anyway.
     unsigned breaks = BreaksRouted();
     while (done < count) {
         ssize_t got = read(handle, static_cast<char*>(buffer) + done, count - done);
@@ -149,7 +149,7 @@ uint16_t dos::ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& 
         }
         if (got == 0) break;
         done = static_cast<uint16_t>(done + got);
-        if (!whole) break;
+        if (done < count && isatty(handle)) break;
     }
     return ErrorNone;
 }

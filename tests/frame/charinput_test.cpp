@@ -1,5 +1,5 @@
 // Buffered character input, run as a program does: files across the block
-// boundaries of 4096 bytes with one read per block, raw bytes (CR, LF, 1Ah
+// boundaries (InputBlockSize bytes) with one read per block, raw bytes (CR, LF, 1Ah
 // and NUL pass), standard input from a pipe and from a file read partly
 // already, the messages and exit codes of an input that cannot be opened or
 // read, and typed lines at the console.
@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "frame/charinput.h"
 #include "support/run.h"
 #include "support/text.h"
 
@@ -39,12 +40,14 @@ protected:
         return support::Run("/bin/sh", {"-c", command},
                             {.Env = {"PC_TRACE=" + Trace(), "ECHO=" + support::ToolPath("charecho")}});
     }
-    // Block reads (4096 bytes asked for, 1000h) since the last count.
+    // Block reads (a whole block asked for) since the last count.
     size_t Reads() {
         std::string trace = support::FileExists(Trace()) ? support::ReadFile(Trace()) : "";
+        char block[16];
+        snprintf(block, sizeof block, "cx=%04x", InputBlockSize);
         size_t count = 0;
         for (size_t at = trace.find("ah=3f"); at != std::string::npos; at = trace.find("ah=3f", at + 1))
-            if (trace.compare(trace.find("cx=", at), 7, "cx=1000") == 0) ++count;
+            if (trace.compare(trace.find("cx=", at), 7, block) == 0) ++count;
         support::WriteFile(Trace(), "");
         return count;
     }
@@ -54,8 +57,10 @@ protected:
 };
 
 TEST_F(CharInputTest, FilesAcrossBlockBoundariesWithOneReadPerBlock) {
+    const size_t block = InputBlockSize;
     const std::pair<size_t, size_t> sizes[] = {
-        {0, 1}, {1, 1}, {4095, 1}, {4096, 1}, {4097, 2}, {5000, 2}, {8192, 2}, {12289, 4},
+        {0, 1},         {1, 1},         {block - 1, 1},     {block, 1},
+        {block + 1, 2}, {block + 904, 2}, {2 * block, 2}, {3 * block + 1, 4},
     };
     for (const auto& [size, reads] : sizes) {
         std::string content = Bytes(size, static_cast<unsigned>(size));
@@ -90,13 +95,13 @@ TEST_F(CharInputTest, ANamedFifoOrDeviceIsRefused) {
 }
 
 TEST_F(CharInputTest, StandardInputFromAPipe) {
-    std::string content = Bytes(10000, 3);
+    std::string content = Bytes(2 * InputBlockSize + 1808, 3);
     RunResult r = Echo({}, content);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, content);
     EXPECT_EQ(Reads(), 3u);
     // A pipe has no size to tell its end by: a block that comes back empty does.
-    content = Bytes(8192, 4);
+    content = Bytes(2 * InputBlockSize, 4);
     r = Echo({}, content);
     EXPECT_EQ(r.Out, content);
     EXPECT_EQ(Reads(), 3u);
@@ -109,7 +114,7 @@ TEST_F(CharInputTest, StandardInputFromAPipe) {
 // the input starts where that command stopped, and ends at the file's end
 // without an extra read.
 TEST_F(CharInputTest, StandardInputFromAFileReadPartlyAlready) {
-    std::string content = Bytes(4196, 5);
+    std::string content = Bytes(InputBlockSize + 100, 5);
     support::WriteFile(scratch_ / "in", content);
     RunResult r = Shell("(dd bs=100 count=1 of=/dev/null status=none; exec \"$ECHO\") < '" + scratch_ / "in" + "'");
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
