@@ -1,9 +1,9 @@
 #!/bin/sh
 # Times the DOS programs' start-up inside DOSBox at a fixed 10,000 cycles a
 # millisecond (a slow 386's pace), by the BIOS timer over many runs of each,
-# less the same number of runs of a program that does nothing, and
-# prettify's pass over a source of about 1 MB (the samples, repeated) in
-# emulated cycles a byte. A measurement, reported and never asserted.
+# less the same number of runs of a program that does nothing. A
+# measurement, reported and never asserted; prettify's pass over a real
+# source, in cycles a byte, is scripts/prettify-dos-benchmark.sh's.
 # Run after a build: sh scripts/dos-benchmark.sh [runs]
 set -eu
 cd "$(dirname "$0")/.."
@@ -14,11 +14,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/c"
 cp "$dos"/*.EXE "$dos"/*.INI "$dos"/*.049 "$dos"/helpers/TICKS.EXE "$dos"/helpers/EXITWITH.EXE "$work/c/"
 printf 'begin end.\r\n' >"$work/c/TEST.PAS"
-: >"$work/c/BIG.PAS"
-while [ "$(wc -c <"$work/c/BIG.PAS")" -lt 1000000 ]; do
-    sed 's/$/\r/' data/sample/*.pas >>"$work/c/BIG.PAS"
-done
-big=$(wc -c <"$work/c/BIG.PAS")
 
 # Each measurement: the tick count, the runs, the tick count again.
 batch='@ECHO OFF\r\n'
@@ -31,7 +26,6 @@ for label in EXITWITH COUNTDOW KEYSPEED "PRETTIFY TEST.PAS" "SETUP -?"; do
     done
     batch="${batch}TICKS >>TIMES.TXT\r\n"
 done
-batch="${batch}TICKS >>PASS.TXT\r\nPRETTIFY BIG.PAS >NUL\r\nTICKS >>PASS.TXT\r\n"
 printf "$batch" >"$work/c/RUN.BAT"
 cat >"$work/dosbox.conf" <<CONF
 [sdl]
@@ -64,10 +58,4 @@ tr -d '\r' <"$work/c/TIMES.TXT" | awk -v runs="$runs" '
             if (i == 1) printf "a program that does nothing: %.1f ms a run\n", ms
             else printf "%s: %.1f ms a run at 10,000 cycles (%.1f ms beyond one that does nothing)\n", name[i], ms, ms - base
         }
-    }'
-tr -d '\r' <"$work/c/PASS.TXT" | awk -v bytes="$big" '
-    { t[NR] = $1 }
-    END {
-        ms = (t[2] - t[1]) * 54.925
-        printf "prettify over %d bytes: %.0f ms at 10,000 cycles, about %.1f cycles a byte\n", bytes, ms, ms * 10000 / bytes
     }'
