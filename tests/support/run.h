@@ -1,7 +1,8 @@
-// Test support: running a built tool as a user would (arguments, environment,
-// working directory, standard input from a string, output captured through
-// pipes), scratch directories, whole-file reads and writes, and a terminal
-// under tmux for tests where the screen matters.
+// Test support: running a built tool or a shell command line as a user would
+// (arguments, environment, working directory, standard input from a string,
+// output captured through pipes), scratch directories, whole-file reads and
+// writes, the temporary files a run left, and a terminal under tmux for tests
+// where the screen matters.
 #pragma once
 
 #include <functional>
