@@ -1,7 +1,8 @@
 // The file list's walk: the root split off the path, one directory search per
 // level with the catch-all mask (the levels kept on the heap rather than in
 // nested calls), each path component matched with MatchWildcard, and at the
-// last level the exclusion patterns and the filters of the command line. Entries go to the front of the list as they are found.
+// last level the exclusion patterns and the filters of the command line.
+// Entries go to the front of the list as they are found.
 // Also the list's small helpers: freeing an entry, the extension of a name
 // and the collapsing of doubled backslashes.
 #include "cmdline/filelist.h"
@@ -25,14 +26,6 @@ uint16_t FirstCharPos(Text s, char c) {
 
 Text Piece(Text s, unsigned from, unsigned length) {
     return Text(s.Chars + from - 1, static_cast<uint8_t>(length));
-}
-
-// Equal letter for letter through CountryUpperTable, as the matcher compares.
-bool SameFolded(Text a, Text b) {
-    if (a.Length != b.Length) return false;
-    for (unsigned i = 1; i <= a.Length; ++i)
-        if (UpCaseChar(a[i]) != UpCaseChar(b[i])) return false;
-    return true;
 }
 
 unsigned AsciizLength(const char* chars) {

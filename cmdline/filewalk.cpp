@@ -71,13 +71,6 @@ Text Component(unsigned level) {
 bool AtFileLevel() { return WholeTree || Depth + 1 == ComponentCount; }
 bool MayDescend() { return WholeTree || Depth + 1 < ComponentCount; }
 
-bool SameFolded(Text a, Text b) {
-    if (a.Length != b.Length) return false;
-    for (unsigned i = 1; i <= a.Length; ++i)
-        if (UpCaseChar(a[i]) != UpCaseChar(b[i])) return false;
-    return true;
-}
-
 // Whether an entry found in the current directory matches the pattern of
 // its level; a name beginning with '.' only when the pattern names it.
 bool Matches(Text name, Text pattern) {
@@ -93,8 +86,8 @@ bool MatchesTreePatterns(Text name) {
     unsigned start = 1;
     for (unsigned at = 1; at <= DefaultPatterns.Length + 1u; ++at) {
         if (at <= DefaultPatterns.Length && DefaultPatterns[at] != ' ') continue;
-        if (at > start && MatchWildcard(name, Text(DefaultPatterns.Chars + start - 1, static_cast<uint8_t>(at - start))))
-            return true;
+        Text pattern(DefaultPatterns.Chars + start - 1, static_cast<uint8_t>(at - start));
+        if (at > start && MatchWildcard(name, pattern)) return true;
         start = at + 1;
     }
     return false;

@@ -1,7 +1,8 @@
 // The option parser. Every error sets the code and parsing goes on, so the
 // last error met is the one reported; help anywhere on the line wins over
-// every error, and so does the version after it. A response file (or a capture's output) is only ever deleted
-// when it is a capture file that was opened as the response file.
+// every error, and so does the version after it. A response file (or a
+// capture's output) is only ever deleted when it is a capture file that was
+// opened as the response file.
 #include "cmdline/parser.h"
 
 #include "cmdline/capture.h"

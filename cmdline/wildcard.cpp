@@ -95,3 +95,10 @@ bool MatchWildcard(Text name, Text pattern) {
         j = afterStar;
     }
 }
+
+bool SameFolded(Text a, Text b) {
+    if (a.Length != b.Length) return false;
+    for (unsigned i = 1; i <= a.Length; ++i)
+        if (Folded(a[i]) != Folded(b[i])) return false;
+    return true;
+}

@@ -8,3 +8,7 @@
 // True when the whole name matches the whole pattern. An empty pattern
 // matches nothing; dots are ordinary characters, so '*' runs across them.
 bool MatchWildcard(Text name, Text pattern);
+
+// True when the two are equal letter for letter through CountryUpperTable,
+// as the matcher compares them.
+bool SameFolded(Text a, Text b);

@@ -74,9 +74,10 @@ void SetTextHandle(TextFile& stream, uint16_t handle);
 // block, or never end. Standard input is read through handle 0 instead.
 uint16_t OpenFileForReading(const char* path, uint16_t& handle);
 
-// Open for reading (an existing file, read-only access, no device), for writing (created
-// or truncated), or for writing at the end of an existing file. An open stream
-// is closed first. Failures leave the error pending and the stream closed.
+// Open for reading (an existing file, read-only access, no device), for
+// writing (created or truncated), or for writing at the end of an existing
+// file. An open stream is closed first. Failures leave the error pending and
+// the stream closed.
 void ResetText(TextFile& stream);
 void RewriteText(TextFile& stream);
 void AppendToText(TextFile& stream);

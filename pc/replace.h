@@ -35,8 +35,8 @@ uint16_t CreateTemporaryFile(const char* path, uint16_t& handle);
 // through `handle`, which this closes whatever happens. The new file takes
 // target's permissions and, where the process may set them, its owner and
 // group; in place of no file (or of a link not followed) it gets those of
-// any new file. A read-only target is not replaced. On failure `temporary` still holds the
-// new file and `target` is as it was.
+// any new file. A read-only target is not replaced. On failure `temporary`
+// still holds the new file and `target` is as it was.
 // On the host this is one rename, so the target's name never goes missing,
 // after a check that `temporary` still names the file that was written; on
 // DOS the old file is renamed aside, the new one takes its name, and only

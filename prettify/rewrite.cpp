@@ -391,13 +391,13 @@ void FullDirectory(Text directory, StringRef full) {
     CopyString(full, Text(canonical, length));
 }
 
-// The pass over one input: StartPass, PassBlock for the characters in
-// order, then EndPass. Everything goes to OutputFile; a write error ends the
-// program (message 19 naming `outputName`).
 // The tables depend only on the country, the word lists and the comments'
 // rule, all fixed for the run: a run over many files fills them once.
 bool TablesFilled;
 
+// The pass over one input: StartPass, PassBlock for the characters in
+// order, then EndPass. Everything goes to OutputFile; a write error ends the
+// program (message 19 naming `outputName`).
 void StartPass(Text outputName) {
     if (!TablesFilled) {
         FillTables();

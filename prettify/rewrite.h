@@ -1,9 +1,10 @@
 // The rewriting pass: prettify copies a Pascal source character by character
 // and writes every word its word lists know in the listed spelling, in code
-// and in comments alike. String literals (a comment opens none, and each
-// ends at its closing quote or at the line end) and the rest of a line after
-// an exclamation mark outside them pass unchanged. The output has the input's length: a known word is
-// replaced by a spelling of its own length, and everything else is copied.
+// and, unless they are kept as they stand, in comments. String literals (a
+// comment opens none, and each ends at its closing quote or at the line end)
+// and the rest of a line after an exclamation mark outside them pass
+// unchanged. The output has the input's length: a known word is replaced by a
+// spelling of its own length, and everything else is copied.
 #pragma once
 
 #include "cmdline/options.h"

@@ -198,5 +198,3 @@ void CopyDistribution() {
     InstallDirectory("lib", SetupSettings.LibDir, SetupSettings.LibAction);
     InstallDirectory("include", SetupSettings.IncludeDir, SetupSettings.IncludeAction);
 }
-
-bool DeleteSourceFiles(Text directory, Text target) { return CheckArrivals(directory, target, true); }

@@ -10,6 +10,3 @@ void BuildManualCommand();
 // files that arrived; what stayed behind is reported, and a directory that
 // did not arrive whole makes the run end with 4.
 void CopyDistribution();
-// Deletes the files of the directory whose copy in the target holds the same
-// bytes; true when every file arrived.
-bool DeleteSourceFiles(Text directory, Text target);

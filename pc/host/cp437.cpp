@@ -1,5 +1,5 @@
-// Host backend: code page 437 against Unicode and UTF-8. Only the code page table and
-// its conversions may live here.
+// Host backend: code page 437 against Unicode and UTF-8. Only the code page
+// table and its conversions may live here.
 #include "cp437.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Host backend: the installed layout. The paths from bin/ to the data and
 // interpreter directories come from the build, which installs into them.
+// Only that layout may live here.
 #include "installed.h"
 
 #include <limits.h>

@@ -7,11 +7,12 @@
 // is echoed into the screen's cells, as DOS echoes it through the BIOS: a
 // character is entered (UTF-8 as the code page 437 character it shows),
 // Backspace and the left cursor key take the last one back, Esc clears the
-// line and goes on below it after a backslash, a key that is no character
-// (the other cursor keys, the function keys) is not entered, a key past the buffer's room beeps and is refused, Enter
-// ends the line and Ctrl-C ends the program. A plain stream cannot take
-// anything back, so there the terminal's own line editing stays, and the keys
-// that are no characters are taken out of the line it gives.
+// line and goes on below it after a backslash, a key that is no character (the
+// other cursor keys, the function keys) is not entered, a key past the
+// buffer's room beeps and is refused, Enter ends the line and Ctrl-C ends the
+// program. A plain stream cannot take anything back, so there the terminal's
+// own line editing stays, and the keys that are no characters are taken out of
+// the line it gives.
 #include "pc/dos.h"
 
 #include <errno.h>

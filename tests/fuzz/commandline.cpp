@@ -52,10 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> before = memorydisk::Paths();
 
     Parse parse = {};
-    const std::string& tail = parts[0];
-    parse.Tail[0] = static_cast<uint8_t>(tail.size() < 126 ? tail.size() : 126);
-    for (unsigned i = 0; i < parse.Tail[0]; ++i) parse.Tail[i + 1] = static_cast<uint8_t>(tail[i]);
-    parse.Tail[parse.Tail[0] + 1] = '\r';
+    harness::CommandTail(parse.Tail, parts[0]);
     int end = harness::Run(ParseTail, &parse);
 
     // An end (out of memory) leaves the closing of handles to DOS, but

@@ -43,26 +43,6 @@ void Build(void* context) {
     listing.List = BuildFileList(listing.Path, listing.Mask, nullptr, listing.Literal, listing.SortKey);
 }
 
-// A tree's paths name files: drive and root allowed, no empty step and
-// none that is "." or "..", and no colon but the drive's, as no DOS name
-// holds one (the memory disk would read it as a drive's end).
-bool NamesAFile(const std::string& path) {
-    if (path.empty() || path.size() > 120) return false;
-    size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
-    if (path.find(':', start) != std::string::npos) return false;
-    if (start < path.size() && path[start] == '\\') ++start;
-    std::string step;
-    for (size_t i = start; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '\\') {
-            step += path[i];
-            continue;
-        }
-        if (step.empty() || step == "." || step == "..") return false;
-        step.clear();
-    }
-    return true;
-}
-
 // What the last level matches: the path after its drive ("X:" only at its
 // start) and after its last backslash.
 std::string LastComponent(const std::string& path) {
@@ -84,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (readOnly) path.erase(0, 1);
         for (char& c : path)
             if (c == '/') c = '\\';
-        if (!NamesAFile(path)) continue;
+        if (!memorydisk::NamesAFile(path, 120)) continue;
         memorydisk::Put(path, std::string(i, 'x'), readOnly);
         files.insert(memorydisk::Normalized(path));
         for (size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1))
@@ -97,10 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     listing.SortKey = static_cast<uint8_t>(parts[0][2]);
     std::string path = parts[0].substr(3, 255);
     CopyString(listing.Path, Text(path.data(), static_cast<uint8_t>(path.size())));
-    const std::string& tail = parts[1];
-    listing.Tail[0] = static_cast<uint8_t>(tail.size() < 126 ? tail.size() : 126);
-    for (unsigned i = 0; i < listing.Tail[0]; ++i) listing.Tail[i + 1] = static_cast<uint8_t>(tail[i]);
-    listing.Tail[listing.Tail[0] + 1] = '\r';
+    harness::CommandTail(listing.Tail, parts[1]);
 
     int end = harness::Run(Build, &listing);
     if (end != harness::NoExit) {

@@ -55,23 +55,6 @@ void Run(void* context) {
     }
 }
 
-bool NamesAFile(const std::string& path) {
-    if (path.empty() || path.size() > 100) return false;
-    size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
-    if (path.find(':', start) != std::string::npos) return false;
-    if (start < path.size() && path[start] == '\\') ++start;
-    std::string step;
-    for (size_t i = start; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '\\') {
-            step += path[i];
-            continue;
-        }
-        if (step.empty() || step == "." || step == "..") return false;
-        step.clear();
-    }
-    return true;
-}
-
 std::string Directory(const std::string& full) {
     size_t slash = full.find_last_of("\\:");
     return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
@@ -96,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (readOnly) path.erase(0, 1);
         for (char& c : path)
             if (c == '/') c = '\\';
-        if (!NamesAFile(path)) continue;
+        if (!memorydisk::NamesAFile(path, 100)) continue;
         // No name is a file and a directory at once, as on a real disk.
         std::string normal = memorydisk::Normalized(path);
         bool clash = directories.count(normal) != 0;
@@ -119,10 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : argument)
         if (c == '/') c = '\\';
     CopyString(walk.Argument, Text(argument.data(), static_cast<uint8_t>(argument.size())));
-    const std::string& tail = parts[1];
-    walk.Tail[0] = static_cast<uint8_t>(tail.size() < 126 ? tail.size() : 126);
-    for (unsigned i = 0; i < walk.Tail[0]; ++i) walk.Tail[i + 1] = static_cast<uint8_t>(tail[i]);
-    walk.Tail[walk.Tail[0] + 1] = '\r';
+    harness::CommandTail(walk.Tail, parts[1]);
 
     int end = harness::Run(Run, &walk);
     if (end != harness::NoExit) {

@@ -95,9 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode == 'f') memorydisk::LimitSize(parts[2].size() + parts[3].size() + source.size() + OldOutput.size() + limit);
 
     Run run = {};
-    run.Tail[0] = static_cast<uint8_t>(options.size() < 126 ? options.size() : 126);
-    for (unsigned i = 0; i < run.Tail[0]; ++i) run.Tail[i + 1] = static_cast<uint8_t>(options[i]);
-    run.Tail[run.Tail[0] + 1] = '\r';
+    harness::CommandTail(run.Tail, options);
     const std::string& target = inPlace ? Source : Output;
     CopyString(run.Arguments[0].Text, Text(Source.data(), static_cast<uint8_t>(Source.size())));
     CopyString(run.Arguments[1].Text, Text(target.data(), static_cast<uint8_t>(target.size())));

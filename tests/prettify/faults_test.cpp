@@ -40,14 +40,7 @@ protected:
         return support::Run("/bin/sh", {"-c", command}, options);
     }
 
-    std::vector<std::string> TempFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(work_)) {
-            std::string name = entry.path().filename();
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".TMP") names.push_back(name);
-        }
-        return names;
-    }
+    std::vector<std::string> TempFiles() const { return support::TempFiles(work_); }
 
     static std::string Message(int number) {
         return "prettify: Error " + std::to_string(number) + " (error string database file not found)";

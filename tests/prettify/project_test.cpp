@@ -95,14 +95,7 @@ protected:
         return changed;
     }
 
-    std::vector<std::string> TempFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(work_)) {
-            std::string name = entry.path().filename();
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".TMP") names.push_back(name);
-        }
-        return names;
-    }
+    std::vector<std::string> TempFiles() const { return support::TempFiles(work_, true); }
 
     static std::string Message(int number) {
         return "prettify: Error " + std::to_string(number) + " (error string database file not found)";

@@ -44,15 +44,6 @@ protected:
         return support::Run("/bin/sh", {"-c", command}, options);
     }
 
-    std::vector<std::string> TempFiles(const std::string& directory) const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(directory)) {
-            std::string name = entry.path().filename();
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".TMP") names.push_back(name);
-        }
-        return names;
-    }
-
     static mode_t Mode(const std::string& path) {
         struct stat info;
         return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -85,7 +76,7 @@ TEST_F(PrettifyReplace, TheNewFileKeepsTheOldOnesPermissions) {
     options.Env = {"PC_RAISE=19:int21 ah=40"};
     mode_t whileWritten = 0;
     run = support::RunWithPause(tool_, {"s.pas", "s.pas"}, options, [&] {
-        std::vector<std::string> temporary = TempFiles(work_);
+        std::vector<std::string> temporary = support::TempFiles(work_);
         ASSERT_EQ(temporary.size(), 1u);
         whileWritten = Mode(work_ + "/" + temporary[0]);
     });
@@ -122,8 +113,8 @@ TEST_F(PrettifyReplace, TheUsersOwnLinkIsFollowedAndKept) {
     EXPECT_TRUE(fs::is_symlink(work_ + "/step.pas"));
     EXPECT_EQ(support::ReadFile(work_ + "/real/target.pas"), rewritten_);
     EXPECT_EQ(Mode(work_ + "/real/target.pas"), 0600u);
-    EXPECT_EQ(TempFiles(work_), std::vector<std::string>{});
-    EXPECT_EQ(TempFiles(work_ + "/real"), std::vector<std::string>{});
+    EXPECT_EQ(support::TempFiles(work_), std::vector<std::string>{});
+    EXPECT_EQ(support::TempFiles(work_ + "/real"), std::vector<std::string>{});
 }
 
 // As root the link is given to another user: such a link, planted in a
@@ -165,7 +156,7 @@ TEST_F(PrettifyReplace, ANewFileSwappedForALinkIsNeverWrittenNorPutInPlace) {
         int status;
         ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
         ASSERT_TRUE(WIFSTOPPED(status)) << moment;
-        std::vector<std::string> temporary = TempFiles(work_);
+        std::vector<std::string> temporary = support::TempFiles(work_);
         ASSERT_EQ(temporary.size(), 1u) << moment;
         fs::remove(work_ + "/" + temporary[0]);
         fs::create_symlink(work_ + "/victim", work_ + "/" + temporary[0]);
@@ -201,14 +192,14 @@ TEST_F(PrettifyReplace, ASignalLeavesAWholeOutputAndNoTemporaryFile) {
                                        {"PC_RAISE=" + std::to_string(m.signal) + ":" + m.at});
         EXPECT_EQ(run.ExitCode, 128 + m.signal) << m.at << " " << m.signal << ": " << run.Err;
         EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), m.after) << m.at << " " << m.signal;
-        EXPECT_EQ(TempFiles(work_), std::vector<std::string>{}) << m.at << " " << m.signal;
+        EXPECT_EQ(support::TempFiles(work_), std::vector<std::string>{}) << m.at << " " << m.signal;
     }
     // Ctrl-Break keeps its own code.
     support::WriteFile(work_ + "/out.pas", "old");
     support::RunResult run = Shell("exec " + tool_ + " s.pas out.pas", {"PC_RAISE=2:int21 ah=40"});
     EXPECT_EQ(run.ExitCode, 255) << run.Err;
     EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), "old");
-    EXPECT_EQ(TempFiles(work_), std::vector<std::string>{});
+    EXPECT_EQ(support::TempFiles(work_), std::vector<std::string>{});
 }
 
 // A device or FIFO is written as it is: it is neither renamed over nor given
@@ -224,7 +215,7 @@ TEST_F(PrettifyReplace, ADeviceOrFifoIsWrittenDirectly) {
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, rewritten_);
     EXPECT_TRUE(fs::is_fifo(work_ + "/fifo"));
-    EXPECT_EQ(TempFiles(work_), std::vector<std::string>{});
+    EXPECT_EQ(support::TempFiles(work_), std::vector<std::string>{});
 }
 
 // Message 5 names the directory in full, whatever spelling led to it;
@@ -245,7 +236,7 @@ TEST_F(PrettifyReplace, TheMessagesNameTheDirectoryInFullAndTheKeptResult) {
     chmod((work_ + "/out.pas").c_str(), 0444);  // read-only: DOS neither replaces nor deletes it
     support::RunResult run = Shell(tool_ + " s.pas out.pas");
     EXPECT_EQ(run.ExitCode, 4);
-    std::vector<std::string> temporary = TempFiles(work_);
+    std::vector<std::string> temporary = support::TempFiles(work_);
     ASSERT_EQ(temporary.size(), 1u);
     EXPECT_EQ(run.Err, "prettify: The output is kept as it was; the result is in .\\" +
                            temporary[0] + ".\r\n\r\n");

@@ -182,6 +182,19 @@ std::string ReadFile(const std::string& path) {
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+std::vector<std::string> TempFiles(const std::string& directory, bool wholeTree) {
+    std::vector<std::string> names;
+    auto take = [&names](const std::filesystem::directory_entry& entry) {
+        std::string name = entry.path().filename();
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".TMP") names.push_back(name);
+    };
+    if (wholeTree)
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) take(entry);
+    else
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) take(entry);
+    return names;
+}
+
 namespace {
 std::string Quote(const std::string& s) {
     std::string q = "'";

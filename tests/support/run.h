@@ -68,6 +68,9 @@ private:
 void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The temporary files (*.TMP) left in a directory, by name; with `wholeTree`
+// those in the directories below it too.
+std::vector<std::string> TempFiles(const std::string& directory, bool wholeTree = false);
 
 // A tmux session of its own (private socket) running one command in a
 // terminal of the given size.

@@ -80,6 +80,12 @@ void harness::Fresh() {
 
 bool harness::HeapIsEmpty() { return heap::LargestFree() == emptyHeap; }
 
+void harness::CommandTail(uint8_t (&tail)[128], const std::string& text) {
+    tail[0] = static_cast<uint8_t>(text.size() < 126 ? text.size() : 126);
+    for (unsigned i = 0; i < tail[0]; ++i) tail[i + 1] = static_cast<uint8_t>(text[i]);
+    tail[tail[0] + 1] = '\r';
+}
+
 void dos::Terminate(uint8_t code) {
     if (!running) {
         fprintf(stderr, "the program ended outside a harness run (code %u)\n", code);

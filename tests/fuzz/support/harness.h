@@ -35,6 +35,10 @@ void Fresh();
 // True when the heap has as much free as after Start (nothing lost by the run).
 bool HeapIsEmpty();
 
+// Fills a program's command tail as DOS does: a length byte, at most 126
+// characters of `text`, then a carriage return.
+void CommandTail(uint8_t (&tail)[128], const std::string& text);
+
 // The keys the keyboard gives next, one byte each; after them only Esc.
 void TypeKeys(const std::string& keys);
 

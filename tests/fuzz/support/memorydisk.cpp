@@ -171,6 +171,23 @@ std::string memorydisk::Normalized(const std::string& path) {
     return normal;
 }
 
+bool memorydisk::NamesAFile(const std::string& path, size_t longest) {
+    if (path.empty() || path.size() > longest) return false;
+    size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    if (path.find(':', start) != std::string::npos) return false;
+    if (start < path.size() && path[start] == '\\') ++start;
+    std::string step;
+    for (size_t i = start; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\') {
+            step += path[i];
+            continue;
+        }
+        if (step.empty() || step == "." || step == "..") return false;
+        step.clear();
+    }
+    return true;
+}
+
 uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
     std::string key = Key(path);
     auto found = files.find(key);

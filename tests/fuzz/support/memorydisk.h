@@ -27,6 +27,11 @@ const std::string& Console();
 // A path as the disk finds it: upper case, '/' as '\\', "." and empty steps
 // dropped, ".." steps taken back (never above the root).
 std::string Normalized(const std::string& path);
+// True when `path`, of at most `longest` characters, names a file a tree
+// may hold: drive and root allowed, no empty step and none that is "." or
+// "..", and no colon but the drive's, as no DOS name holds one (the disk
+// would read it as a drive's end).
+bool NamesAFile(const std::string& path, size_t longest);
 // From now on a write that would take the disk's files past `bytes` in all
 // writes what fits and reports the rest unwritten, as a full disk does.
 void LimitSize(size_t bytes);

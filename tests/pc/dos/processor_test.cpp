@@ -6,7 +6,6 @@
 // prefixes, the two-byte opcodes and the opcodes the 80186 added.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,16 +14,7 @@
 
 namespace {
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    pclose(pipe);
-    return out;
-}
+std::string Output(const std::string& command) { return support::Run("/bin/sh", {"-c", command}).Out; }
 
 unsigned long SymbolAddress(const std::string& elf, const std::string& symbol) {
     std::istringstream in(Output("nm " + elf));

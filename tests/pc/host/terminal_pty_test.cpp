@@ -359,30 +359,21 @@ TEST(TerminalPty, AKeyPastTheRoomBeeps) {
 // A terminal that cannot position its cursor keeps its own line editing,
 // and the keys that are no characters are taken out of the line it gives.
 TEST(TerminalPty, APlainStreamKeepsTheTerminalsEditingWithoutNonCharacters) {
+    auto readLine = [] {
+        Cursor();
+        TellTerminal("<line>");
+        uint8_t buffer[258] = {255};
+        dos::BufferedInput(buffer);
+        return std::string(reinterpret_cast<char*>(buffer + 2), buffer[1]);
+    };
     PtyOptions options;
     options.CursorReply = "";
     options.Steps = {{"<line>", "ab\033[Dc\033OPd\r", true}};
-    auto run = RunOnPty(
-        [] {
-            Cursor();
-            TellTerminal("<line>");
-            uint8_t buffer[258] = {255};
-            dos::BufferedInput(buffer);
-            return std::string(reinterpret_cast<char*>(buffer + 2), buffer[1]);
-        },
-        options);
+    auto run = RunOnPty(readLine, options);
     ASSERT_TRUE(run.Finished);
     EXPECT_EQ(run.Result, "abcd");
     options.Steps = {{"<line>", "ab\033" "cd\r", true}};
-    run = RunOnPty(
-        [] {
-            Cursor();
-            TellTerminal("<line>");
-            uint8_t buffer[258] = {255};
-            dos::BufferedInput(buffer);
-            return std::string(reinterpret_cast<char*>(buffer + 2), buffer[1]);
-        },
-        options);
+    run = RunOnPty(readLine, options);
     ASSERT_TRUE(run.Finished);
     EXPECT_EQ(run.Result, "cd");
 }
