@@ -269,15 +269,19 @@ uint8_t AsciizLength(const char* chars, uint16_t limit) {
     return static_cast<uint8_t>(length);
 }
 
+// The directory of the program's full path, without a trailing backslash.
+void DirectoryOf(Text full, StringRef directory) {
+    uint16_t slash = LastCharPos(full, '\\');
+    CopyString(directory, Text(full.Chars, static_cast<uint8_t>(slash)));
+    if (directory.Length() > 0 && directory[directory.Length()] == '\\') directory.SetLength(directory.Length() - 1);
+}
+
 }  // namespace
 
 void ProgramDirectory(StringRef directory) {
     char path[256];
     uint16_t pathLength = psp::ProgramPath(path, sizeof path);
-    Text full(path, AsciizLength(path, pathLength));
-    uint16_t slash = LastCharPos(full, '\\');
-    CopyString(directory, Text(full.Chars, static_cast<uint8_t>(slash)));
-    if (directory.Length() > 0 && directory[directory.Length()] == '\\') directory.SetLength(directory.Length() - 1);
+    DirectoryOf(Text(path, AsciizLength(path, pathLength)), directory);
 }
 
 void LocateMessageDatabase() {
@@ -291,7 +295,7 @@ void LocateMessageDatabase() {
     CopyString(ProgramFileName, dot != 0 ? Text(file.Chars, static_cast<uint8_t>(dot - 1)) : file);
     LowerAscii(ProgramFileName);
     LineString directory;
-    ProgramDirectory(directory);
+    DirectoryOf(full, directory);
 
     LineString current;
     current.Clear();

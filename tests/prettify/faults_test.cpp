@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/faults.h"
@@ -33,11 +34,7 @@ protected:
     }
 
     support::RunResult Shell(const std::string& command, std::vector<std::string> env = {}) {
-        support::RunOptions options;
-        options.Cwd = work_;
-        options.Env = env;
-        options.Env.push_back("PATH=/usr/bin:/bin");
-        return support::Run("/bin/sh", {"-c", command}, options);
+        return support::RunShell(command, work_, std::move(env));
     }
 
     std::vector<std::string> TempFiles() const { return support::TempFiles(work_); }

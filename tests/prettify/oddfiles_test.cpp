@@ -31,12 +31,7 @@ protected:
     }
 
     // Under timeout: a tool that waits for ever fails the test, not the run.
-    support::RunResult Shell(const std::string& command) {
-        support::RunOptions options;
-        options.Cwd = scratch_.Path();
-        options.Env = {"PATH=/usr/bin:/bin"};
-        return support::Run("/bin/sh", {"-c", command}, options);
-    }
+    support::RunResult Shell(const std::string& command) { return support::RunShell(command, scratch_.Path()); }
 
     support::ScratchDir scratch_;
     std::string tool_ = scratch_ / "bin/prettify";

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run.h"
@@ -37,11 +38,7 @@ protected:
     }
 
     support::RunResult Shell(const std::string& command, std::vector<std::string> env = {}) {
-        support::RunOptions options;
-        options.Cwd = work_;
-        options.Env = env;
-        options.Env.push_back("PATH=/usr/bin:/bin");
-        return support::Run("/bin/sh", {"-c", command}, options);
+        return support::RunShell(command, work_, std::move(env));
     }
 
     static mode_t Mode(const std::string& path) {

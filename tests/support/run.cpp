@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -155,6 +156,14 @@ RunResult RunWithPause(const std::string& program, const std::vector<std::string
 RunResult RunTool(const std::string& tool, const std::vector<std::string>& args,
                   const RunOptions& options) {
     return Run(ToolPath(tool), args, options);
+}
+
+RunResult RunShell(const std::string& command, const std::string& cwd, std::vector<std::string> env) {
+    RunOptions options;
+    options.Cwd = cwd;
+    options.Env = std::move(env);
+    options.Env.push_back("PATH=/usr/bin:/bin");
+    return Run("/bin/sh", {"-c", command}, options);
 }
 
 ScratchDir::ScratchDir() {

@@ -43,6 +43,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
 RunResult RunTool(const std::string& tool, const std::vector<std::string>& args,
                   const RunOptions& options = {});
+// A shell command line run in `cwd`, with PATH=/usr/bin:/bin added to `env`:
+// what a user's shell would do, without the tools of the test's own PATH.
+RunResult RunShell(const std::string& command, const std::string& cwd, std::vector<std::string> env = {});
 
 // Runs the program, which stops itself once (PC_RAISE with SIGSTOP at a
 // named moment, in the options' environment); `whilePaused` runs while it is
