@@ -211,7 +211,9 @@ bool NamesDirectory(Text path) {
     uint8_t length = path.Length;
     if (length == 0) return false;
     char last = path[length];
-    if (last == '\\' || last == ':') return true;
+    // A colon ends a directory only as a drive's: elsewhere it is a
+    // character of the name, as the file list takes it.
+    if (last == '\\' || (last == ':' && length == 2)) return true;
     unsigned start = LastCharPos(path, '\\') + 1u;
     if (start == 1 && length >= 2 && path[2] == ':') start = 3;
     Text name(path.Chars + start - 1, static_cast<uint8_t>(length - start + 1));
@@ -241,7 +243,7 @@ void StartFileWalk(Text argument, const OptionValueNode* treePatterns, Text defa
         CopyString(Here, Argument);
         char last = Argument[Argument.Length()];
         bool fits = true;
-        if (last != '\\' && last != ':') {
+        if (last != '\\' && !(last == ':' && Argument.Length() == 2)) {
             fits = Here.Length() < Here.Capacity;
             AppendChar(Here, '\\');
         }

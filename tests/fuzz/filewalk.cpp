@@ -129,7 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string collapsed;
     for (char c : argument)
         if (c != '\\' || collapsed.empty() || collapsed.back() != '\\') collapsed += c;
-    size_t slash = collapsed.find_last_of("\\:");
+    // Only a drive's colon ends a component: elsewhere a colon is a character
+    // of the name, which the walk takes as it takes the file list.
+    size_t slash = collapsed.find_last_of('\\');
+    if (slash == std::string::npos && collapsed.size() >= 2 && collapsed[1] == ':') slash = 1;
     std::string last = slash == std::string::npos ? collapsed : collapsed.substr(slash + 1);
     bool tree = last.empty() || last == "." || last == ".." ||
                 (collapsed.find_first_of("*?[") == std::string::npos &&
