@@ -4,31 +4,14 @@
 // fail. It then does what DOS does with the answer: abort ends the program
 // (exit code 228 here); an answer that AH does not allow ends it with 229.
 // Later calls go straight on to DOS.
+#include "resident.h"
+
     .code16
     .text
 
     .globl main
 main:
-    movw $0x3521, %ax
-    int $0x21
-    movw %bx, %cs:SystemDos
-    movw %es, %cs:SystemDos + 2
-    movw %ds, %ax
-    movw %ax, %es
-    pushw %ds
-    movw %cs, %ax
-    movw %ax, %ds
-    movw $OpenCall, %dx
-    movw $0x2521, %ax
-    int $0x21
-    popw %ds
-    // Keep the prefix and the code segment, which holds all the handler needs.
-    movw $CodeSize, %dx
-    addw $15, %dx
-    shrw $4, %dx
-    addw $0x10, %dx
-    movw $0x3100, %ax
-    int $0x21
+    StayResidentOverDos OpenCall
 
 OpenCall:
     cmpb $0x3D, %ah

@@ -1,31 +1,14 @@
 // GERMANY: stays resident and answers DOS's country call (INT 21h 38h,
 // AL = 0) as a DOS set to country 49 does, for the programs run after it;
 // every other call goes on to DOS. DOSBox's own answer is always country 1.
+#include "resident.h"
+
     .code16
     .text
 
     .globl main
 main:
-    movw $0x3521, %ax
-    int $0x21
-    movw %bx, %cs:SystemDos
-    movw %es, %cs:SystemDos + 2
-    movw %ds, %ax
-    movw %ax, %es
-    pushw %ds
-    movw %cs, %ax
-    movw %ax, %ds
-    movw $CountryCall, %dx
-    movw $0x2521, %ax
-    int $0x21
-    popw %ds
-    // Keep the prefix and the code segment, which holds all the handler needs.
-    movw $CodeSize, %dx
-    addw $15, %dx
-    shrw $4, %dx
-    addw $0x10, %dx
-    movw $0x3100, %ax
-    int $0x21
+    StayResidentOverDos CountryCall
 
 CountryCall:
     cmpw $0x3800, %ax
