@@ -58,18 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parts[0].size() < 3) return 0;
     memorydisk::Clear();
     std::set<std::string> files, directories;
-    for (size_t i = 2; i < parts.size(); ++i) {
-        std::string path = parts[i];
-        bool readOnly = !path.empty() && path[0] == '!';
-        if (readOnly) path.erase(0, 1);
-        for (char& c : path)
-            if (c == '/') c = '\\';
-        if (!memorydisk::NamesAFile(path, 120)) continue;
-        memorydisk::Put(path, std::string(i, 'x'), readOnly);
-        files.insert(memorydisk::Normalized(path));
-        for (size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1))
-            directories.insert(memorydisk::Normalized(path.substr(0, slash)));
-    }
+    memorydisk::PutTree(parts, 2, 120, files, directories);
 
     Listing listing = {};
     listing.Mask = static_cast<uint8_t>(parts[0][0]);

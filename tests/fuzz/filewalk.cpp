@@ -73,26 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parts[0].empty() || parts[0].size() > 79) return 0;
     memorydisk::Clear();
     std::set<std::string> files, directories;
-    for (size_t i = 2; i < parts.size(); ++i) {
-        std::string path = parts[i];
-        bool readOnly = !path.empty() && path[0] == '!';
-        if (readOnly) path.erase(0, 1);
-        for (char& c : path)
-            if (c == '/') c = '\\';
-        if (!memorydisk::NamesAFile(path, 100)) continue;
-        // No name is a file and a directory at once, as on a real disk.
-        std::string normal = memorydisk::Normalized(path);
-        bool clash = directories.count(normal) != 0;
-        std::vector<std::string> above;
-        for (size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1)) {
-            above.push_back(memorydisk::Normalized(path.substr(0, slash)));
-            clash = clash || files.count(above.back()) != 0;
-        }
-        if (clash) continue;
-        memorydisk::Put(path, std::string(i, 'x'), readOnly);
-        files.insert(normal);
-        directories.insert(above.begin(), above.end());
-    }
+    memorydisk::PutTree(parts, 2, 100, files, directories);
 
     std::vector<std::string> walked, listed;
     Walk walk = {};

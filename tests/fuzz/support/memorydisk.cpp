@@ -188,6 +188,29 @@ bool memorydisk::NamesAFile(const std::string& path, size_t longest) {
     return true;
 }
 
+void memorydisk::PutTree(const std::vector<std::string>& paths, size_t first, size_t longest,
+                         std::set<std::string>& files, std::set<std::string>& directories) {
+    for (size_t i = first; i < paths.size(); ++i) {
+        std::string path = paths[i];
+        bool readOnly = !path.empty() && path[0] == '!';
+        if (readOnly) path.erase(0, 1);
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        if (!NamesAFile(path, longest)) continue;
+        std::string normal = Normalized(path);
+        bool clash = directories.count(normal) != 0;
+        std::vector<std::string> above;
+        for (size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1)) {
+            above.push_back(Normalized(path.substr(0, slash)));
+            clash = clash || files.count(above.back()) != 0;
+        }
+        if (clash) continue;
+        Put(path, std::string(i, 'x'), readOnly);
+        files.insert(normal);
+        directories.insert(above.begin(), above.end());
+    }
+}
+
 uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
     std::string key = Key(path);
     auto found = files.find(key);

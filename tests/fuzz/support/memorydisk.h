@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ std::string Normalized(const std::string& path);
 // "..", and no colon but the drive's, as no DOS name holds one (the disk
 // would read it as a drive's end).
 bool NamesAFile(const std::string& path, size_t longest);
+// Puts a generated tree on the disk: each of `paths` from `first` on ('/'
+// read as '\\', "!" first: read-only) that names a file of at most
+// `longest` characters, holding as many 'x' as its index, unless it would
+// make a name a file and a directory at once, which no real disk does.
+// `files` and `directories` receive the normalized names put.
+void PutTree(const std::vector<std::string>& paths, size_t first, size_t longest, std::set<std::string>& files,
+             std::set<std::string>& directories);
 // From now on a write that would take the disk's files past `bytes` in all
 // writes what fits and reports the rest unwritten, as a full disk does.
 void LimitSize(size_t bytes);
