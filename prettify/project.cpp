@@ -4,6 +4,7 @@
 #include "prettify/project.h"
 
 #include "cmdline/filewalk.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -71,7 +72,7 @@ void RunOverFiles(const ArgumentNode* arguments, bool replace) {
             if (!replace) WriteTextLine(OutputFile, DisplayName(name));
         }
         if (!any) {
-            ShowCommonMessage(MessageNotFound, argument->Text);
+            if (!ShowDriveFault(FindDriveFault(argument->Text))) ShowCommonMessage(MessageNotFound, argument->Text);
             if (failure < 3) failure = 3;
         }
     }
