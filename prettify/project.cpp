@@ -75,6 +75,9 @@ void RunOverFiles(const ArgumentNode* arguments, bool replace) {
             if (failure < 3) failure = 3;
         }
     }
+    // An entry the walk could not reach fails the run as a file that
+    // cannot be opened does.
+    if (WalkFailed() && failure < 3) failure = 3;
     ShowSummary(replace ? MessageWriteSummary : MessageCheckSummary, read, changed);
     ExitProgram(failure != 0 ? failure : !replace && changed != 0 ? CheckFoundChanges : 0);
 }
