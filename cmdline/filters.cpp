@@ -104,7 +104,9 @@ bool ExcludedPath(Text path) {
     for (unsigned at = 1; at <= spelled.Length() + 1u; ++at) {
         if (at <= spelled.Length()) {
             if (spelled[at] == '/') spelled[at] = '\\';
-            if (spelled[at] != '\\' && !(at == 2 && spelled[at] == ':')) continue;
+            // A drive is no entry of a directory.
+            if (at == 2 && spelled[at] == ':') start = 3;
+            if (spelled[at] != '\\') continue;
         }
         if (at > start) {
             Text directory(spelled.Chars(), static_cast<uint8_t>(start - 1));
