@@ -11,4 +11,4 @@ namespace dos {
 // number from the kernel's random source.
 uint32_t TemporaryNameSeed();
 
-} // namespace dos
+}  // namespace dos

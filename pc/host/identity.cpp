@@ -7,35 +7,30 @@
 namespace {
 
 struct Note {
-  std::string Path;
-  bool Present = false;
-  struct stat Info = {};
+    std::string Path;
+    bool Present = false;
+    struct stat Info = {};
 };
 
 Note Noted;
 bool Taken;
 
-} // namespace
+}  // namespace
 
-void NoteAsRead(const std::string &hostPath) {
-  Noted.Path = hostPath;
-  Noted.Present = lstat(hostPath.c_str(), &Noted.Info) == 0;
-  Taken = true;
+void NoteAsRead(const std::string& hostPath) {
+    Noted.Path = hostPath;
+    Noted.Present = lstat(hostPath.c_str(), &Noted.Info) == 0;
+    Taken = true;
 }
 
-bool StillAsRead(const std::string &hostPath) {
-  if (!Taken || hostPath != Noted.Path)
-    return true;
-  Taken = false;
-  struct stat now;
-  bool present = lstat(hostPath.c_str(), &now) == 0;
-  if (present != Noted.Present)
-    return false;
-  if (!present)
-    return true;
-  const struct stat &then = Noted.Info;
-  return now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
-         now.st_size == then.st_size &&
-         now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
-         now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+bool StillAsRead(const std::string& hostPath) {
+    if (!Taken || hostPath != Noted.Path) return true;
+    Taken = false;
+    struct stat now;
+    bool present = lstat(hostPath.c_str(), &now) == 0;
+    if (present != Noted.Present) return false;
+    if (!present) return true;
+    const struct stat& then = Noted.Info;
+    return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+           now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
 }

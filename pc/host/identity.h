@@ -9,8 +9,8 @@
 // Notes what the host path stands for now (itself, not a link's target):
 // its device, inode, size and modification time, or that nothing is there.
 // One replacement is written at a time, so one note is kept.
-void NoteAsRead(const std::string &hostPath);
+void NoteAsRead(const std::string& hostPath);
 
 // The path still stands for what was noted (or nothing was noted for it).
 // The note is used up.
-bool StillAsRead(const std::string &hostPath);
+bool StillAsRead(const std::string& hostPath);

@@ -9,4 +9,4 @@
 
 // The descriptor the host path names when it is one of those names and the
 // descriptor is open; else -1.
-int OwnDescriptor(const std::string &hostPath);
+int OwnDescriptor(const std::string& hostPath);

@@ -12,4 +12,4 @@
 // process may read but cannot set is one (false, errno set), and then the
 // old file must stay. Call it after the new file's mode is set: setting a
 // mode rewrites the ACL's mask.
-bool CopyExtendedAttributes(const std::string &hostPath, int fd);
+bool CopyExtendedAttributes(const std::string& hostPath, int fd);
