@@ -19,6 +19,7 @@
 #include "frame/text.h"
 #include "frame/textfile.h"
 #include "pc/dos.h"
+#include "pc/replace.h"
 #include "prettify/wordlists.h"
 
 namespace {
@@ -29,6 +30,7 @@ enum : uint16_t {
     MessageCannotReplace = 6,
     MessageNotReplaced = 13,
     MessageWriteError = 19,
+    MessageChangedMeanwhile = 38,
 };
 
 constexpr char CarriageReturn = 0x0D;
@@ -214,6 +216,8 @@ String<PathCapacity(79)> OutputName;
 Replacement NamedOutput;
 
 [[noreturn]] void WriteFailed() {
+    // A partial result is of no use and may fill the disk.
+    if (!NamedOutput.Temporary.Empty()) AbandonReplacement(NamedOutput, OutputFile);
     ExitCleanup = nullptr;
     WriteLineEnd(MessageFile);
     ShowMessage(MessageWriteError, OutputName);
@@ -489,6 +493,7 @@ void RewriteFile(const ArgumentNode* argument) {
             ExitProgram(4);
         }
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
+        dos::LimitToSource(InputHandle);
     } else {
         CopyString(output, Text("<stdout>"));
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
@@ -503,7 +508,8 @@ void RewriteFile(const ArgumentNode* argument) {
         FlushText(OutputFile);
         if (TakeTextError(OutputFile) != 0) WriteFailed();
         if (list != nullptr) FreeFileEntry(list);
-        if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+        if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
+            if (error == dos::ErrorChangedMeanwhile) ShowMessage(MessageChangedMeanwhile, output);
             ShowMessage(MessageCannotReplace, NamedOutput.Temporary);
             ExitProgram(4);
         }
@@ -555,12 +561,12 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
         if (!opened) failureCode = 3;
         return SourceFailed;
     }
-    if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+    if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
         // Named, and left as it was; no result is kept beside it.
         Asciiz temporary;
         MakeAsciiz(NamedOutput.Temporary, temporary);
         dos::DeleteFile(temporary.Chars);
-        ShowMessage(MessageNotReplaced, name);
+        ShowMessage(error == dos::ErrorChangedMeanwhile ? MessageChangedMeanwhile : MessageNotReplaced, name);
         return SourceFailed;
     }
     return SourceDiffers;
