@@ -6,10 +6,11 @@
 # when the installation fails and removed when it succeeds.
 set -eu
 need=""
-# python3 runs prettify's string checker; clang and its runtimes build the
+# python3 runs prettify's string checker; git lists the files of a generated
+# repository for prettify's lists of names; clang and its runtimes build the
 # checking build and the fuzz targets.
 for p in g++ cmake make python3 libgtest-dev tmux libc-bin bsdutils dosbox mtools clang libclang-rt-dev \
-         man-db groff-base; do
+         man-db groff-base git; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 [ -n "$need" ] || exit 0

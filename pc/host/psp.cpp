@@ -15,6 +15,7 @@
 
 #include "installed.h"
 #include "paths.h"
+#include "pc/names.h"
 #include "pc/psp.h"
 #include "refusal.h"
 #include "tail.h"
@@ -57,10 +58,33 @@ std::vector<std::string> HostArguments() {
     return arguments;
 }
 
+// The arguments the tail carries, and those beyond it (names.h); made on
+// first use, so that the split at start-up finds them constructed.
+std::vector<std::string>& Carried() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+std::vector<std::string>& Beyond() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
 // Arguments that no tail carries whole are refused before the tool starts,
-// rather than run with a cut or split command line.
-__attribute__((constructor)) void RefuseArgumentsNoTailCarries() {
-    if (const char* reason = TailRefusal(HostArguments())) RefuseToStart(reason);
+// rather than run with a cut or split command line; a program that takes
+// those beyond its tail as names gets them apart from it.
+__attribute__((constructor)) void SplitArgumentsAtTail() {
+    std::vector<std::string>& arguments = Carried();
+    arguments = HostArguments();
+    if (!names::TakesArgumentsBeyondTail) {
+        if (const char* reason = TailRefusal(arguments)) RefuseToStart(reason);
+        return;
+    }
+    size_t carried = ArgumentsTailCarries(arguments);
+    Beyond().assign(arguments.begin() + static_cast<std::ptrdiff_t>(carried), arguments.end());
+    arguments.resize(carried);
+    bool namesOnly = false;
+    for (const std::string& argument : arguments) namesOnly = namesOnly || argument == "--";
+    if (const char* reason = BeyondTailRefusal(Beyond(), namesOnly)) RefuseToStart(reason);
 }
 
 uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {
@@ -73,10 +97,15 @@ uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {
 
 }  // namespace
 
+// Programs other than the one that takes names beyond its tail.
+__attribute__((weak)) extern const bool names::TakesArgumentsBeyondTail = false;
+
+const std::vector<std::string>& SpilledArguments() { return Beyond(); }
+
 uint16_t psp::Segment() { return ProgramSegment; }
 
 const uint8_t* psp::CommandTail() {
-    static std::vector<uint8_t> tail = BuildCommandTail(HostArguments());
+    static std::vector<uint8_t> tail = BuildCommandTail(Carried());
     return tail.data();
 }
 
