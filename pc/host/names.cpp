@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pc/names.h"
 #include "cp437.h"
@@ -21,21 +23,29 @@ bool PutCounted(const std::string& text, uint8_t* counted, uint8_t capacity) {
     return true;
 }
 
+// Made on first use: the split at start-up may come before this file's
+// objects are constructed.
+std::vector<std::string>& Beyond() {
+    static std::vector<std::string> names;
+    return names;
+}
 size_t NextBeyond;
 
 }  // namespace
+
+void KeepArgumentsBeyondTail(std::vector<std::string> names) { Beyond() = std::move(names); }
 
 bool names::ListedNameDosForm(const char* name, uint16_t length, uint8_t* counted, uint8_t capacity) {
     return PutCounted(DosPath(std::string(name, length)), counted, capacity);
 }
 
 uint16_t names::ArgumentsBeyondTail() {
-    size_t count = SpilledArguments().size();
+    size_t count = Beyond().size();
     return static_cast<uint16_t>(count > 0xFFFF ? 0xFFFF : count);
 }
 
 bool names::NextArgumentBeyondTail(uint8_t* counted, uint8_t capacity) {
-    const std::vector<std::string>& beyond = SpilledArguments();
+    const std::vector<std::string>& beyond = Beyond();
     counted[0] = 0;
     while (NextBeyond < beyond.size())
         if (PutCounted(beyond[NextBeyond++], counted, capacity)) return true;

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "installed.h"
@@ -58,13 +59,9 @@ std::vector<std::string> HostArguments() {
     return arguments;
 }
 
-// The arguments the tail carries, and those beyond it (names.h); made on
-// first use, so that the split at start-up finds them constructed.
+// The arguments the tail carries; made on first use, so that the split at
+// start-up finds them constructed.
 std::vector<std::string>& Carried() {
-    static std::vector<std::string> arguments;
-    return arguments;
-}
-std::vector<std::string>& Beyond() {
     static std::vector<std::string> arguments;
     return arguments;
 }
@@ -80,11 +77,12 @@ __attribute__((constructor)) void SplitArgumentsAtTail() {
         return;
     }
     size_t carried = ArgumentsTailCarries(arguments);
-    Beyond().assign(arguments.begin() + static_cast<std::ptrdiff_t>(carried), arguments.end());
+    std::vector<std::string> beyond(arguments.begin() + static_cast<std::ptrdiff_t>(carried), arguments.end());
     arguments.resize(carried);
     bool namesOnly = false;
     for (const std::string& argument : arguments) namesOnly = namesOnly || argument == "--";
-    if (const char* reason = BeyondTailRefusal(Beyond(), namesOnly)) RefuseToStart(reason);
+    if (const char* reason = BeyondTailRefusal(beyond, namesOnly)) RefuseToStart(reason);
+    KeepArgumentsBeyondTail(std::move(beyond));
 }
 
 uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {
@@ -99,8 +97,6 @@ uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {
 
 // Programs other than the one that takes names beyond its tail.
 __attribute__((weak)) extern const bool names::TakesArgumentsBeyondTail = false;
-
-const std::vector<std::string>& SpilledArguments() { return Beyond(); }
 
 uint16_t psp::Segment() { return ProgramSegment; }
 

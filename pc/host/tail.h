@@ -39,9 +39,9 @@ const char* TailRefusal(const std::vector<std::string>& arguments);
 size_t ArgumentsTailCarries(const std::vector<std::string>& arguments);
 const char* BeyondTailRefusal(std::vector<std::string>& beyond, bool namesOnly);
 
-// The arguments beyond the tail, in DOS form, for names.cpp; psp.cpp
-// splits the process's arguments once, at start.
-const std::vector<std::string>& SpilledArguments();
+// psp.cpp splits the process's arguments once, at start, and hands the
+// names beyond the tail, in DOS form, to names.cpp, which gives them out.
+void KeepArgumentsBeyondTail(std::vector<std::string> names);
 
 // The tail as DOS lays it out at offset 80h: a length byte, the quoted
 // arguments joined with single blanks in their DOS form (code page 437, see
