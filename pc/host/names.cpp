@@ -33,6 +33,11 @@ size_t NextBeyond;
 
 }  // namespace
 
+// Programs other than the one that takes names beyond its tail. Defined
+// apart from psp.cpp, which reads it: there the compiler would take this
+// value for the program's own.
+__attribute__((weak)) extern const bool names::TakesArgumentsBeyondTail = false;
+
 void KeepArgumentsBeyondTail(std::vector<std::string> names) { Beyond() = std::move(names); }
 
 bool names::ListedNameDosForm(const char* name, uint16_t length, uint8_t* counted, uint8_t capacity) {

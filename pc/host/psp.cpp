@@ -95,9 +95,6 @@ uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {
 
 }  // namespace
 
-// Programs other than the one that takes names beyond its tail.
-__attribute__((weak)) extern const bool names::TakesArgumentsBeyondTail = false;
-
 uint16_t psp::Segment() { return ProgramSegment; }
 
 const uint8_t* psp::CommandTail() {
