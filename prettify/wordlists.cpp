@@ -46,7 +46,9 @@ CaseStyle StyleFromOption(char letter, CaseStyle fallback, uint16_t invalid) {
 }
 
 // Enters one word line of a list; a line that is empty once trailing
-// blanks and tabs are gone is no word.
+// blanks and tabs are gone is no word. A word listed again replaces the
+// spelling stored under its key in the same memory, so that repeats never
+// use up the heap.
 void EnterWord(Text line, CaseStyle style) {
     String<WordCapacity> word;
     CopyString(word, line);
@@ -59,6 +61,13 @@ void EnterWord(Text line, CaseStyle style) {
     String<WordCapacity> form;
     CopyString(form, style == StyleUpper ? Text(key) : Text(word));
     if (style == StyleLower) LowerAscii(form);
+    // The same key is the same length: the stored entry takes the new
+    // spelling in place.
+    WordEntry* stored = static_cast<WordEntry*>(Words.Lookup(key));
+    if (stored != nullptr) {
+        CopyBytes(stored->Chars, form.Chars(), length);
+        return;
+    }
     WordEntry* entry = static_cast<WordEntry*>(heap::Allocate(WordEntrySize(length)));
     entry->Length = length;
     CopyBytes(entry->Chars, form.Chars(), length);
@@ -70,23 +79,13 @@ void EnterWord(Text line, CaseStyle style) {
     }
 }
 
-// A read error in a list file ends the run.
-void CheckRead(TextFile& list) {
-    if (TakeTextError(list) == 0) return;
-    String<PathCapacity(79)> name;
-    CopyString(name, list.Name);
-    CloseText(list);
-    WriteLineEnd(MessageFile);
-    ShowCommonMessage(18, name);
-    ExitProgram(4);
-}
-
 // Reads the lines of an open list file, from the keyword section on or, for
-// an INCLUDE file, as words spelled as written.
-void ReadList(TextFile& list, Section section) {
+// an INCLUDE file, as words spelled as written. False after a read error;
+// the lines before it are entered.
+bool ReadList(TextFile& list, Section section) {
     LineString line;
     while (ReadEditedLine(list, line)) {
-        CheckRead(list);
+        if (TakeTextError(list) != 0) return false;
         if (section == Section::Keywords && SamePrefix(line, Text("###"), 3)) {
             section = Section::Routines;
             continue;
@@ -96,7 +95,32 @@ void ReadList(TextFile& list, Section section) {
                                                          : StyleAsListed;
         EnterWord(line, style);
     }
-    CheckRead(list);
+    return TakeTextError(list) == 0;
+}
+
+// Reads an open list file to its end and closes it. False after a read
+// error, which is reported once the file is closed.
+bool ReadAndClose(TextFile& list, Section section) {
+    bool read = ReadList(list, section);
+    String<PathCapacity(79)> name;
+    CopyString(name, list.Name);
+    CloseText(list);
+    if (read) return true;
+    WriteLineEnd(MessageFile);
+    ShowCommonMessage(18, name);
+    return false;
+}
+
+// Reads one INCLUDE list. False when it cannot be opened or read (named).
+bool ReadIncludedList(Text name) {
+    TextFile list{};
+    AssignText(list, name);
+    ResetText(list);
+    if (TakeTextError(list) != 0) {
+        ShowCommonMessage(16, name);
+        return false;
+    }
+    return ReadAndClose(list, Section::Included);
 }
 
 // The program's own path without its extension: D:\TOOLS\PRETTIFY.EXE
@@ -159,26 +183,23 @@ bool LoadWordLists() {
         ShowMessage(MessageOutOfMemory);
         ExitProgram(1);
     }
-    ReadList(list, Section::Keywords);
-    CloseText(list);
+    // A read error in the program's own list ends the run, as one in an
+    // input does.
+    if (!ReadAndClose(list, Section::Keywords)) ExitProgram(4);
 
+    // Every INCLUDE list is tried, so that one run names every list that
+    // failed; then none of the files is touched.
+    bool included = true;
     unsigned include = LetterIndex('I');
     while (OptionCount[include] > 0) {
         OptionValueNode* value = OptionValues[include];
-        if (value->Text.Empty()) {
+        if (value->Text.Empty())
             ShowMessage(MessageIncludeWithoutName);
-        } else {
-            AssignText(list, value->Text);
-            ResetText(list);
-            if (TakeTextError(list) != 0) {
-                ShowCommonMessage(16, value->Text);
-                return true;
-            }
-            ReadList(list, Section::Included);
-            CloseText(list);
-        }
+        else if (!ReadIncludedList(value->Text))
+            included = false;
         --OptionCount[include];
         OptionValues[include] = value->Next;
     }
+    if (!included) ExitProgram(3);
     return true;
 }
