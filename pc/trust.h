@@ -10,6 +10,6 @@ namespace dos {
 // running the tool and others cannot write it; a relative path also needs the
 // current directory to belong to one of them and others not to write it. DOS
 // has no other users: every file may be believed.
-bool TrustedFile(const char *path);
+bool TrustedFile(const char* path);
 
-} // namespace dos
+}  // namespace dos

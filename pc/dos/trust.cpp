@@ -2,4 +2,4 @@
 // only that answer may live here.
 #include "pc/trust.h"
 
-bool dos::TrustedFile(const char *) { return true; }
+bool dos::TrustedFile(const char*) { return true; }

@@ -1,12 +1,13 @@
 // Fuzz support: DOS file handles and directory search over files in memory.
-// Stands in for the host's files.cpp and search.cpp: a fuzz target links
-// this object before the backend's library, so the linker takes these
-// definitions and never the host's.
+// Stands in for the host's files.cpp, search.cpp and dirhandle.cpp: a fuzz
+// target links this object before the backend's library, so the linker
+// takes these definitions and never the host's.
 #include "memorydisk.h"
 
 #include <cstring>
 #include <map>
 
+#include "pc/dirhandle.h"
 #include "pc/dos.h"
 #include "pc/replace.h"
 #include "pc/host/wildcard.h"
@@ -325,6 +326,11 @@ uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, Outpu
 
 uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) { return CreateNewFile(path, 0, handle); }
 
+uint16_t dos::OpenOutputDevice(const char* target, uint16_t& handle) { return OpenFile(target, AccessWrite, handle); }
+
+// The memory disk keeps no permissions.
+void dos::LimitToSource(uint16_t) {}
+
 // As the host replaces: in one step, a read-only target refused.
 uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* target) {
     if (uint16_t error = CloseFile(handle)) return error;
@@ -421,3 +427,29 @@ uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& r
 }
 
 uint16_t dos::FindNext(SearchRecord& record) { return Continue(record); }
+
+// Directory handles as DOS has them: a directory is its path, and nothing
+// changes it while the walk runs.
+uint16_t dos::OpenDirectory(const char*, DirectoryHandle& directory) {
+    directory = 0;
+    return ErrorNone;
+}
+
+uint16_t dos::EnterDirectory(DirectoryHandle, const char*, bool, DirectoryHandle& directory) {
+    directory = 0;
+    return ErrorNone;
+}
+
+void dos::CloseDirectory(DirectoryHandle) {}
+
+uint16_t dos::FindFirstIn(DirectoryHandle, const char* pattern, uint8_t attributes, const char*,
+                          SearchRecord& record) {
+    return FindFirst(pattern, attributes, record);
+}
+
+// The disk's order folds case, which is not the walk's order.
+bool dos::SearchesInNameOrder() { return false; }
+
+uint16_t dos::HoldEntry(DirectoryHandle, const char*, bool) { return ErrorNone; }
+
+void dos::ReleaseEntry() {}
