@@ -51,7 +51,7 @@ uint32_t SizeFromHere(uint16_t handle) {
 }
 
 bool CannotOpen(Text name) {
-    ShowCommonMessage(CannotOpenMessage, DisplayName(name));
+    ShowCommonNameMessage(CannotOpenMessage, DisplayName(name));
     if (InputErrorsEndRun) ExitProgram(OpenFailedCode);
     InputFailed = true;
     return false;
@@ -102,7 +102,7 @@ bool ReadCharSlow(char& c) {
     CheckBreak();
     if (error) {
         WriteLineEnd(MessageFile);
-        ShowCommonMessage(CannotReadMessage, InputName);
+        ShowCommonNameMessage(CannotReadMessage, InputName);
         if (InputErrorsEndRun) ExitProgram(ReadFailedCode);
         InputFailed = true;
         LastBlock = true;

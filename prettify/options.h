@@ -1,7 +1,8 @@
 // prettify's option table: help, the version, the INCLUDE files, the case
 // styles of the two sections of the word list, comments left as they
 // stand, and the runs over many files: rewriting them in place, checking
-// them, and the patterns a directory's tree is searched with.
+// them (the list of names ended by line ends or NULs), and the patterns a
+// directory's tree is searched with.
 #pragma once
 
 #include "cmdline/options.h"
@@ -20,12 +21,15 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("CHECK", "", 'C', 0),
     OptionRow("MATCH", "", 'M', OptionRepeatable | OptionTakesValue),
     OptionRow("COMMENTS", "KEEP", 'L', 0),
+    OptionRow("NULL", "", 'Z', 0),
 };
-static_assert(sizeof PrettifyOptions == 13 * sizeof(OptionSpec), "a row is 32 bytes");
+static_assert(sizeof PrettifyOptions == 14 * sizeof(OptionSpec), "a row is 32 bytes");
 
 // The letters of the runs over many files.
 const char WriteLetter = 'W';
 const char CheckLetter = 'C';
 const char MatchLetter = 'M';
+// The names -C lists end with a NUL, for xargs -0, not a line end.
+const char NullLetter = 'Z';
 // Comments are left as they stand.
 const char KeepCommentsLetter = 'L';

@@ -51,6 +51,7 @@ void RunOverFiles(const ArgumentNode* arguments, bool replace) {
     int32_t read = 0;
     int32_t changed = 0;
     uint8_t failure = 0;
+    bool nullEnded = OptionCount[LetterIndex(NullLetter)] > 0;
     LineString name;
     for (const ArgumentNode* argument = arguments; argument; argument = argument->Next) {
         bool any = false;
@@ -68,10 +69,10 @@ void RunOverFiles(const ArgumentNode* arguments, bool replace) {
             if (outcome == SourceFailed && code > failure) failure = code;
             if (outcome != SourceDiffers) continue;
             ++changed;
-            if (!replace) WriteTextLine(OutputFile, DisplayName(name));
+            if (!replace) WriteNameLine(OutputFile, DisplayName(name), nullEnded);
         }
         if (!any) {
-            ShowCommonMessage(MessageNotFound, argument->Text);
+            ShowCommonNameMessage(MessageNotFound, argument->Text);
             if (failure < 3) failure = 3;
         }
     }

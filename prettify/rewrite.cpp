@@ -216,7 +216,7 @@ Replacement NamedOutput;
 [[noreturn]] void WriteFailed() {
     ExitCleanup = nullptr;
     WriteLineEnd(MessageFile);
-    ShowMessage(MessageWriteError, OutputName);
+    ShowNameMessage(MessageWriteError, OutputName);
     ExitProgram(4);
 }
 
@@ -459,7 +459,7 @@ void RewriteFile(const ArgumentNode* argument) {
         list = BuildFileList(inputName, dos::AttrReadOnly | dos::AttrArchive, nullptr, false, SortReverse, 2);
         if (list == nullptr) {
             // A batch file must see that there was nothing to rewrite.
-            ShowCommonMessage(17, inputName);
+            ShowCommonNameMessage(17, inputName);
             ExitProgram(3);
         }
         if (list->Next != nullptr) {
@@ -483,13 +483,14 @@ void RewriteFile(const ArgumentNode* argument) {
         if (BeginReplacement(NamedOutput, output, OutputFile) != 0) {
             LineString directory;
             FullDirectory(NamedOutput.Directory, directory);
-            ShowMessage(MessageCannotCreateTemp, directory);
+            ShowNameMessage(MessageCannotCreateTemp, directory);
             ExitProgram(4);
         }
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
     } else {
         CopyString(output, Text("<stdout>"));
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
+        StreamCarriesData(OutputFile, true);
     }
 
     StartPass(output);
@@ -502,7 +503,7 @@ void RewriteFile(const ArgumentNode* argument) {
         if (TakeTextError(OutputFile) != 0) WriteFailed();
         if (list != nullptr) FreeFileEntry(list);
         if (FinishReplacement(NamedOutput, OutputFile) != 0) {
-            ShowMessage(MessageCannotReplace, NamedOutput.Temporary);
+            ShowNameMessage(MessageCannotReplace, NamedOutput.Temporary);
             ExitProgram(4);
         }
         return;
@@ -533,7 +534,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     if (BeginReplacement(NamedOutput, name, OutputFile) != 0) {
         LineString directory;
         FullDirectory(NamedOutput.Directory, directory);
-        ShowMessage(MessageCannotCreateTemp, directory);
+        ShowNameMessage(MessageCannotCreateTemp, directory);
         return SourceFailed;
     }
     SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
@@ -549,7 +550,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     if (!opened || InputFailed || WriteBroken) {
         // The source is as it was; a partial result is of no use to anyone.
         AbandonReplacement(NamedOutput, OutputFile);
-        if (WriteBroken) ShowMessage(MessageWriteError, name);
+        if (WriteBroken) ShowNameMessage(MessageWriteError, name);
         if (!opened) failureCode = 3;
         return SourceFailed;
     }
@@ -558,7 +559,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
         Asciiz temporary;
         MakeAsciiz(NamedOutput.Temporary, temporary);
         dos::DeleteFile(temporary.Chars);
-        ShowMessage(MessageNotReplaced, name);
+        ShowNameMessage(MessageNotReplaced, name);
         return SourceFailed;
     }
     return SourceDiffers;

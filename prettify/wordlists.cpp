@@ -77,7 +77,7 @@ void CheckRead(TextFile& list) {
     CopyString(name, list.Name);
     CloseText(list);
     WriteLineEnd(MessageFile);
-    ShowCommonMessage(18, name);
+    ShowCommonNameMessage(18, name);
     ExitProgram(4);
 }
 
@@ -149,7 +149,7 @@ bool LoadWordLists() {
     AssignText(list, name);
     ResetText(list);
     if (TakeTextError(list) != 0) {
-        ShowCommonMessage(16, base);
+        ShowCommonNameMessage(16, base);
         return false;
     }
     // No word may go into a table that is not set up; a table this small
@@ -171,7 +171,7 @@ bool LoadWordLists() {
             AssignText(list, value->Text);
             ResetText(list);
             if (TakeTextError(list) != 0) {
-                ShowCommonMessage(16, value->Text);
+                ShowCommonNameMessage(16, value->Text);
                 return true;
             }
             ReadList(list, Section::Included);

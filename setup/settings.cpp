@@ -108,7 +108,7 @@ void ReadSettings() {
     if (TakeTextError(SettingsFile)) {
         if (SetupSettings.Quiet || SetupSettings.ConfigGiven) {
             WriteLineEnd(MessageFile);
-            ShowCommonMessage(CommonFileNotFound, SetupSettings.ConfigName);
+            ShowCommonNameMessage(CommonFileNotFound, SetupSettings.ConfigName);
             ExitProgram(3);
         }
         WriteMessageText(MessageNoneFound);
@@ -122,7 +122,7 @@ void ReadSettings() {
     TakeTextError(SettingsFile);
     if (!read) {
         WriteLineEnd(MessageFile);
-        ShowCommonMessage(CommonReadError, SetupSettings.ConfigName);
+        ShowCommonNameMessage(CommonReadError, SetupSettings.ConfigName);
         // Going on with defaults the user did not ask for would install
         // something else than the named answers say.
         if (SetupSettings.Quiet || SetupSettings.ConfigGiven) ExitProgram(4);
@@ -157,20 +157,20 @@ void WriteSettings() {
     Replacement saved;
     if (refused || BeginReplacement(saved, SettingsFileName, SettingsFile) != 0) {
         WriteLineEnd(MessageFile);
-        ShowMessage(MessageMissingOrNotCreated, SettingsFileName);
+        ShowNameMessage(MessageMissingOrNotCreated, SettingsFileName);
         return;
     }
     WriteSettingLines();
     if (TakeTextError(SettingsFile) != 0) {
         AbandonReplacement(saved, SettingsFile);
         WriteLineEnd(MessageFile);
-        ShowMessage(MessageWriteError, SettingsFileName);
+        ShowNameMessage(MessageWriteError, SettingsFileName);
         return;
     }
     if (FinishReplacement(saved, SettingsFile) != 0) {
         if (!saved.Temporary.Empty()) RemoveFile(saved.Temporary);
         WriteLineEnd(MessageFile);
-        ShowMessage(MessageWriteError, SettingsFileName);
+        ShowNameMessage(MessageWriteError, SettingsFileName);
         return;
     }
     WriteMessageText(MessageFound);
