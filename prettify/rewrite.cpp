@@ -19,6 +19,7 @@
 #include "frame/text.h"
 #include "frame/textfile.h"
 #include "pc/dos.h"
+#include "pc/replace.h"
 #include "prettify/wordlists.h"
 
 namespace {
@@ -29,6 +30,7 @@ enum : uint16_t {
     MessageCannotReplace = 6,
     MessageNotReplaced = 13,
     MessageWriteError = 19,
+    MessageChangedMeanwhile = 38,
 };
 
 constexpr char CarriageReturn = 0x0D;
@@ -214,6 +216,8 @@ String<PathCapacity(79)> OutputName;
 Replacement NamedOutput;
 
 [[noreturn]] void WriteFailed() {
+    // A partial result is of no use and may fill the disk.
+    if (!NamedOutput.Temporary.Empty()) AbandonReplacement(NamedOutput, OutputFile);
     ExitCleanup = nullptr;
     WriteLineEnd(MessageFile);
     ShowNameMessage(MessageWriteError, OutputName);
@@ -251,14 +255,16 @@ void Flush() {
 
 // Writes the word of `length` characters at `word` over in its listed
 // spelling, when the lists know it; `sum` is its weighted character sum.
-// The entries are matched as EntryHasKey matches them, each character of
-// the word read through WordKey in place: no key is built for the lookup.
+// Each entry met is read in and matched as EntryHasKey matches it, each of
+// the word's characters read through WordKey in place: no key is built.
 void Respell(char* word, uint8_t length, uint32_t sum) {
     KeyHash hash;
     hash.Sum = sum;
     hash.Weights = LengthWeights[length];
-    const WordEntry* entry = static_cast<const WordEntry*>(Words.Find(hash, [word, length](const void* item) {
-        const WordEntry& listed = *static_cast<const WordEntry*>(item);
+    const WordEntry* entry = nullptr;
+    bool found = Words.Find(hash, [word, length, &entry](const void* item) {
+        const WordEntry& listed = EntryOf(item);
+        entry = &listed;
         if (listed.Length != length) return false;
         for (uint8_t i = 0; i < length; ++i) {
             char c = listed.Chars[i];
@@ -266,8 +272,8 @@ void Respell(char* word, uint8_t length, uint32_t sum) {
             if (static_cast<uint8_t>(c) != WordKey[static_cast<uint8_t>(word[i])]) return false;
         }
         return true;
-    }));
-    if (entry == nullptr) return;
+    }) != nullptr;
+    if (!found) return;
     if (!Changed) Changed = !SameBytes(word, entry->Spelling().Chars, length);
     __builtin_memcpy(word, entry->Spelling().Chars, length);
 }
@@ -487,6 +493,7 @@ void RewriteFile(const ArgumentNode* argument) {
             ExitProgram(4);
         }
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
+        dos::LimitToSource(InputHandle);
     } else {
         CopyString(output, Text("<stdout>"));
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
@@ -502,7 +509,8 @@ void RewriteFile(const ArgumentNode* argument) {
         FlushText(OutputFile);
         if (TakeTextError(OutputFile) != 0) WriteFailed();
         if (list != nullptr) FreeFileEntry(list);
-        if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+        if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
+            if (error == dos::ErrorChangedMeanwhile) ShowNameMessage(MessageChangedMeanwhile, output);
             ShowNameMessage(MessageCannotReplace, NamedOutput.Temporary);
             ExitProgram(4);
         }
@@ -554,12 +562,12 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
         if (!opened) failureCode = 3;
         return SourceFailed;
     }
-    if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+    if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
         // Named, and left as it was; no result is kept beside it.
         Asciiz temporary;
         MakeAsciiz(NamedOutput.Temporary, temporary);
         dos::DeleteFile(temporary.Chars);
-        ShowNameMessage(MessageNotReplaced, name);
+        ShowNameMessage(error == dos::ErrorChangedMeanwhile ? MessageChangedMeanwhile : MessageNotReplaced, name);
         return SourceFailed;
     }
     return SourceDiffers;

@@ -174,12 +174,12 @@ TEST_F(FrameTest, SearchOrder) {
                name + "\"";
     };
     // Ordinary files only, beside the program first, then along PATH, then
-    // the bare name, opened without a search; tools.ini alone, as no locale
-    // names a language.
-    EXPECT_EQ(searched(empty),
-              (std::vector<std::string>{tried("bin", "tools.ini"), tried("a", "tools.ini"), tried("b", "tools.ini")}));
+    // the bare name; tools.ini alone, as no locale names a language.
+    EXPECT_EQ(searched(empty), (std::vector<std::string>{tried("bin", "tools.ini"), tried("a", "tools.ini"),
+                                                         tried("b", "tools.ini"), tried("", "tools.ini")}));
     // Started from its own directory, the bare name stands for that one.
-    EXPECT_EQ(searched(bin), (std::vector<std::string>{tried("a", "tools.ini"), tried("b", "tools.ini")}));
+    EXPECT_EQ(searched(bin),
+              (std::vector<std::string>{tried("a", "tools.ini"), tried("b", "tools.ini"), tried("", "tools.ini")}));
 
     fs::create_directories(scratch / "b");
     support::WriteFile(scratch / "b/tools.ini", Database);

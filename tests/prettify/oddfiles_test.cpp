@@ -45,8 +45,8 @@ TEST_F(PrettifyOddFiles, ADeviceOrFifoNamedAsAFileIsRefusedAtOnce) {
     } cases[] = {
         {"@/dev/zero s.pas", 1, "prettify: Cannot open the response file.\n"},
         {"@fifo s.pas", 1, "prettify: Cannot open the response file.\n"},
-        {"-I /dev/zero s.pas", 0, "prettify: Cannot open /dev/zero.\n"},
-        {"-I fifo s.pas", 0, "prettify: Cannot open fifo.\n"},
+        {"-I /dev/zero s.pas", 3, "prettify: Cannot open /dev/zero.\n"},
+        {"-I fifo s.pas", 3, "prettify: Cannot open fifo.\n"},
     };
     for (const auto& c : cases) {
         support::RunResult run = Shell("timeout 10 " + tool_ + " " + c.args);
