@@ -10,6 +10,7 @@
 #include "frame/textfile.h"
 #include "pc/heap.h"
 #include "pc/psp.h"
+#include "prettify/wordchars.h"
 
 WordTable Words;
 CaseStyle KeywordStyle = StyleUpper;
@@ -55,9 +56,12 @@ void EnterWord(Text line, CaseStyle style) {
     uint8_t length = word.Length();
     String<WordCapacity> key;
     CopyString(key, word);
-    UpperAscii(key);
+    for (uint8_t i = 1; i <= length; ++i) key[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(key[i])));
     String<WordCapacity> form;
-    CopyString(form, style == StyleUpper ? Text(key) : Text(word));
+    // A style changes ASCII letters only: every other byte is spelled as
+    // listed.
+    CopyString(form, word);
+    if (style == StyleUpper) UpperAscii(form);
     if (style == StyleLower) LowerAscii(form);
     WordEntry* entry = static_cast<WordEntry*>(heap::Allocate(WordEntrySize(length)));
     entry->Length = length;
@@ -116,16 +120,10 @@ void ChooseCaseStyles() {
     RoutineStyle = StyleFromOption('R', StyleAsListed, MessageBadRoutineStyle);
 }
 
-namespace {
-
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-}  // namespace
-
 Text EntryKey(const void* entry) {
     static char key[WordCapacity];
     const WordEntry& word = *static_cast<const WordEntry*>(entry);
-    for (uint8_t i = 0; i < word.Length; ++i) key[i] = AsciiUpper(word.Chars[i]);
+    for (uint8_t i = 0; i < word.Length; ++i) key[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(word.Chars[i])));
     return Text(key, word.Length);
 }
 
@@ -133,7 +131,7 @@ bool EntryHasKey(const void* entry, Text key) {
     const WordEntry& word = *static_cast<const WordEntry*>(entry);
     if (word.Length != key.Length) return false;
     for (uint8_t i = 0; i < key.Length; ++i)
-        if (AsciiUpper(word.Chars[i]) != key.Chars[i]) return false;
+        if (FoldedLetter(static_cast<uint8_t>(word.Chars[i])) != static_cast<uint8_t>(key.Chars[i])) return false;
     return true;
 }
 
