@@ -27,6 +27,10 @@ LineString PendingCapture;
 uint8_t ErrorCode;
 // The next plain token is the value of the option read last.
 bool ValueExpected;
+// The letter of that option when its rows have fixed values (the case
+// styles' U, L, C): the next token is its value only when it is one of them,
+// else it stays an argument and the option has no value. 0: any token.
+char OptionalLetter;
 OptionValueNode* PendingNode;
 OptionValueNode* LastValue[OptionLetterCount];
 ArgumentNode* LastArgument;
@@ -81,6 +85,24 @@ void RefuseCapture() {
     dos::DeleteFile(path.Chars);
 }
 
+// After "--NAME=" the next token is the value, whatever it is.
+void ExpectValue(const OptionSpec& row, bool afterEquals = false) {
+    ValueExpected = true;
+    OptionalLetter = row.Value.Length() != 0 && !afterEquals ? row.Letter : 0;
+}
+
+// Whether the token is one of the fixed values of the letter's rows, in any
+// case.
+bool IsFixedValue(char letter, Text token) {
+    for (const OptionSpec* row = Table; row < Table + TableBytes / sizeof(OptionSpec); ++row) {
+        if (row->Letter != letter || row->Value.Length() != token.Length || token.Length == 0) continue;
+        uint8_t i = 0;
+        while (i < token.Length && UpperLetter(token.Chars[i]) == row->Value[i + 1u]) ++i;
+        if (i == token.Length) return true;
+    }
+    return false;
+}
+
 // --NAME, --NAME=, --NAME VALUE for rows with a fixed value.
 void ReadLongOption() {
     String<128> name;
@@ -112,7 +134,7 @@ void ReadLongOption() {
         ErrorCode = 5;
     CountOccurrence(letter);
     if (row.Flags & OptionTakesValue)
-        ValueExpected = true;
+        ExpectValue(row, trailingEquals);
     else if (trailingEquals && row.Value.Length() == 0)
         ErrorCode = 6;
 }
@@ -130,13 +152,13 @@ void ReadSwitchGroup() {
         OptionSpec row;
         if (!FindOptionByLetter(Table, TableBytes, c, row)) {
             ErrorCode = static_cast<uint8_t>(c);
-            row.Flags = 0;
+            row = OptionSpec{};
         }
         if (OptionCount[LetterIndex(c)] != 0 && !(row.Flags & OptionRepeatable)) ErrorCode = static_cast<uint8_t>(c);
         CountOccurrence(c);
         if ((row.Flags & OptionTakesValue) || c == '@') {
             if (pos > Token.Length()) {
-                ValueExpected = true;
+                ExpectValue(row);
             } else {
                 CopyString(PendingNode->Text, Rest(Token, pos));
                 return;
@@ -210,14 +232,26 @@ void ReadFilter() {
         SetError(SetFileFilter(letter, value));
 }
 
+// A name in a response file or a capture's output may be written with '/'
+// between its parts, as the host's programs print names; no DOS name holds
+// one.
+void TakeSlashesAsBackslashes() {
+    if (!TokenFromResponseFile) return;
+    for (unsigned i = 1; i <= Token.Length(); ++i)
+        if (Token[i] == '/') Token[i] = '\\';
+}
+
 void ReadValueOrArgument() {
-    if (ValueExpected) {
-        CopyString(PendingNode->Text, Token);
-        ValueExpected = false;
-        return;
-    }
     // A lone '-' or '/' stands for an empty argument.
     bool lone = TokenKind == TokenPlain && Token.Length() == 1 && (Token[1] == '-' || Token[1] == '/');
+    TakeSlashesAsBackslashes();
+    if (ValueExpected) {
+        ValueExpected = false;
+        if (OptionalLetter == 0 || IsFixedValue(OptionalLetter, Token)) {
+            CopyString(PendingNode->Text, Token);
+            return;
+        }
+    }
     AppendArgument(ArgumentList, LastArgument, ArgumentCount, lone ? Text() : Text(Token));
 }
 

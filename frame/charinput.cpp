@@ -18,6 +18,7 @@ String<PathCapacity(80)> InputName;
 CharInputBlock InputBlock;
 bool InputErrorsEndRun = true;
 bool InputFailed;
+uint16_t InputHandle;
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr uint16_t StandardInputHandle = 0;
 constexpr uint16_t LastSystemHandle = 4;
 
 TextFile KeyboardText;
-uint16_t InputHandle;
 // No further block follows the one held.
 bool LastBlock;
 // The bytes still to come by the file's size at opening. A pipe or device

@@ -30,6 +30,8 @@ bool OpenCharInput(Text name);
 extern bool InputErrorsEndRun;
 extern bool InputFailed;
 void CloseCharInput();
+// The handle the open input is read through (0: standard input).
+extern uint16_t InputHandle;
 
 // The current block, kept here so that ReadChar costs one comparison per
 // character; only ReadChar and the input's own module touch it.

@@ -12,6 +12,7 @@
 #include "frame/textfile.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
+#include "pc/trust.h"
 #include "screenrules.h"
 
 String<PathCapacity(79)> DatabasePath;
@@ -218,22 +219,37 @@ void SearchLongList(Text name, LongList list, StringRef directory) {
             ++at;
             continue;
         }
-        SearchPathList(name, Text(list.Chars + at, static_cast<uint8_t>(cut - at)), directory);
+        SearchPathList(name, Text(list.Chars + at, static_cast<uint8_t>(cut - at)), directory, true);
         at = next;
     }
 }
 
-// Finds the name along the list and then the long list, or as the bare name
-// in the current directory; `directory` is the directory found, empty for
-// the bare name.
-bool FindAlongList(Text name, Text directoryList, LongList more, StringRef directory) {
-    SearchPathList(name, directoryList, directory);
-    if (directory.Length() == 0) SearchLongList(name, more, directory);
-    if (directory.Length() != 0) return true;
+// The bare name is a file in the current directory; `believed` tells whether
+// it may be read (pc/trust.h).
+bool FoundHere(Text name, bool& believed) {
     Asciiz path;
     MakeAsciiz(name, path);
     dos::SearchRecord found;
-    return dos::FindFirst(path.Chars, dos::AttrReadOnly | dos::AttrArchive, found) == dos::ErrorNone;
+    believed = false;
+    if (dos::FindFirst(path.Chars, dos::AttrReadOnly | dos::AttrArchive, found) != dos::ErrorNone) return false;
+    believed = dos::TrustedFile(path.Chars);
+    return true;
+}
+
+// Finds the name along the list and then the long list, or as the bare name
+// in the current directory; `directory` is the directory found, empty for
+// the bare name. Only a file that may be believed is found: someone else's,
+// or one in a directory others may write, is passed over; `planted` tells
+// that the bare name is such a file.
+bool FindAlongList(Text name, Text directoryList, LongList more, StringRef directory, bool& planted) {
+    planted = false;
+    SearchPathList(name, directoryList, directory, true);
+    if (directory.Length() == 0) SearchLongList(name, more, directory);
+    if (directory.Length() != 0) return true;
+    bool believed;
+    if (!FoundHere(name, believed)) return false;
+    planted = !believed;
+    return believed;
 }
 
 // Sets DatabasePath to the database for the country, searched along the
@@ -242,6 +258,7 @@ void SearchDatabase(Text directoryList, LongList more) {
     String<12> name;
     CopyString(name, "tools.ini");
     LineString directory;
+    bool planted = false;
     if (CountryCode != 0) {
         String<5> digits;
         digits.Clear();
@@ -253,14 +270,23 @@ void SearchDatabase(Text directoryList, LongList more) {
         String<12> own;
         CopyString(own, name);
         ReplaceExtension(own, extension);
-        if (FindAlongList(own, directoryList, more, directory) || !FindAlongList(name, directoryList, more, directory))
+        bool plantedCommon;
+        if (FindAlongList(own, directoryList, more, directory, planted) ||
+            !FindAlongList(name, directoryList, more, directory, plantedCommon))
             CopyString(name, own);
+        else
+            planted = false;
     } else {
-        SearchPathList(name, directoryList, directory);
+        SearchPathList(name, directoryList, directory, true);
         if (directory.Length() == 0) SearchLongList(name, more, directory);
+        bool believed;
+        planted = directory.Length() == 0 && FoundHere(name, believed) && !believed;
     }
     CopyString(DatabasePath, directory);
     AppendString(DatabasePath, name);
+    // Found nowhere, the bare name is opened in the current directory: a file
+    // there that may not be believed leaves the program without a database.
+    if (planted) DatabasePath.Clear();
 }
 
 uint8_t AsciizLength(const char* chars, uint16_t limit) {

@@ -80,7 +80,7 @@ uint16_t BeginReplacement(Replacement& replacement, Text name, TextFile& stream)
     DirectoryOf(replacement.Target, replacement.Directory);
     if (kind == dos::OutputKind::Device) {
         uint16_t handle;
-        error = dos::OpenFile(target, dos::AccessWrite, handle);
+        error = dos::OpenOutputDevice(target, handle);
         if (error) return error;
         AttachText(stream, replacement.Target, handle);
         return 0;

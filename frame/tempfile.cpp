@@ -6,10 +6,10 @@
 #include "frame/tempfile.h"
 
 #include "frame/text.h"
-#include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
 #include "pc/replace.h"
+#include "pc/tempname.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ const Text TempExtension(".TMP");
 const uint16_t MostCandidates = 32;
 
 // Fills the free positions after the prefix with base-32 digits, least
-// significant first: from the tick count plus the program's segment, or,
-// with seven or eight free positions, the tick count alone for the first six
-// and the segment's low ten bits for the last two.
-void FillDigits(StringRef name, unsigned firstFree, unsigned free, uint32_t ticks) {
+// significant first: from the seed (pc/tempname.h) plus the program's
+// segment, or, with seven or eight free positions, the seed alone for the
+// first six and the segment's low ten bits for the last two.
+void FillDigits(StringRef name, unsigned firstFree, unsigned free, uint32_t seed) {
     uint32_t segment = psp::Segment();
-    uint32_t v = ticks;
+    uint32_t v = seed;
     if (free <= 6) v += segment;
     for (unsigned i = 1; i <= free; ++i) {
         if (i == 7) v = segment;
@@ -83,12 +83,12 @@ bool MakeTempFile(Text directory, StringRef name, uint16_t& handle) {
     for (unsigned i = 0; i < free; ++i) AppendChar(path, '0');
     AppendString(path, TempExtension);
 
-    uint32_t ticks = bios::TickCount();
+    uint32_t seed = dos::TemporaryNameSeed();
     // Every candidate differs from the one before it, as if the timer had
     // moved on, so a taken name is never tried twice.
     uint16_t candidates = free == 0 ? 1 : MostCandidates;
     for (uint16_t tried = 0; tried < candidates; ++tried) {
-        if (free != 0) FillDigits(path, firstFree, free, ticks + tried);
+        if (free != 0) FillDigits(path, firstFree, free, seed + tried);
         bool exists;
         if (CreateFresh(path, exists, handle)) {
             CopyString(name, path);

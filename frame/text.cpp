@@ -9,6 +9,7 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/psp.h"
+#include "pc/trust.h"
 
 // Code page 437: small letters map to their capitals; a small accented letter
 // whose capital the code page lacks maps to the plain capital letter.
@@ -111,7 +112,7 @@ void ReplaceExtension(StringRef name, Text extension) {
     AppendString(name, extension);
 }
 
-void SearchPathList(Text fileName, Text directoryList, StringRef directory) {
+void SearchPathList(Text fileName, Text directoryList, StringRef directory, bool trusted) {
     directory.Clear();
     unsigned next = 1;
     while (next <= directoryList.Length) {
@@ -132,7 +133,8 @@ void SearchPathList(Text fileName, Text directoryList, StringRef directory) {
         MakeAsciiz(candidate, path);
         dos::SearchRecord found;
         // Read-only and archive: ordinary files only.
-        if (dos::FindFirst(path.Chars, dos::AttrReadOnly | dos::AttrArchive, found) == dos::ErrorNone) {
+        if (dos::FindFirst(path.Chars, dos::AttrReadOnly | dos::AttrArchive, found) == dos::ErrorNone &&
+            (!trusted || dos::TrustedFile(path.Chars))) {
             CopyString(directory, Text(candidate.Chars(), directoryLength));
             return;
         }

@@ -23,8 +23,9 @@ void AppendString(StringRef destination, Text source);
 void CopyString(StringRef destination, Text source);
 void ReplaceExtension(StringRef name, Text extension);
 // The first directory of the list that holds the file, with a trailing
-// backslash, into `directory`; empty when none does.
-void SearchPathList(Text fileName, Text directoryList, StringRef directory);
+// backslash, into `directory`; empty when none does. With `trusted` only a
+// file that may be believed (pc/trust.h) counts: others are passed over.
+void SearchPathList(Text fileName, Text directoryList, StringRef directory, bool trusted = false);
 // 0 when no key waits; the character code, E0h, or 100h + scan code.
 uint16_t ReadKeyCode();
 

@@ -14,14 +14,31 @@ namespace dos {
 // directly and never replaced.
 enum class OutputKind : uint8_t { Missing, File, Device };
 
+// ReplaceFile found the target changed since it was read (DOS's code for a
+// file another program holds).
+enum : uint16_t { ErrorChangedMeanwhile = 32 };
+
 // Resolves an output name before anything is written. `target` (room bytes)
 // receives the name of what writing it changes. On the host a symbolic link
 // that belongs to the user running the tool is followed, to the end of a
 // chain of such links, so that the link stays and its target is rewritten; a
 // link of anyone else is never followed: it is the target itself and is
 // replaced by the new file, so a link planted in a shared directory cannot
-// steer the output elsewhere. On DOS the name stays as it is.
+// steer the output elsewhere. On DOS the name stays as it is. On the host a
+// name of the process's own open file (/dev/stdout, /dev/fd/N) is a device,
+// and what a file target is now is noted for ReplaceFile.
 uint16_t ResolveOutput(const char* path, char* target, uint16_t room, OutputKind& kind);
+
+// Opens an output that is a device for writing; on the host a name of the
+// process's own open file gives a new handle of that very file, so that
+// what the shell opened (appending, say) is written as it was opened.
+uint16_t OpenOutputDevice(const char* target, uint16_t& handle);
+
+// The file being written holds the text read through `source`: in place of
+// no file (or of a link not followed) it gets no permission that a regular
+// file there lacked, so a private text never becomes readable by others.
+// Holds for the next ReplaceFile. DOS has no permissions.
+void LimitToSource(uint16_t source);
 
 // Creates a new file for the tool's own use (CreateNewFile: it fails when
 // the name exists, and never follows a link), open for reading and writing.
@@ -37,6 +54,10 @@ uint16_t CreateTemporaryFile(const char* path, uint16_t& handle);
 // group; in place of no file (or of a link not followed) it gets those of
 // any new file. A read-only target is not replaced. On failure `temporary`
 // still holds the new file and `target` is as it was.
+// On the host the new file also takes the old one's ACL and every extended
+// attribute the process may read and set (an attribute it cannot set is a
+// failure), and a target that changed since ResolveOutput noted it is left
+// alone: ErrorChangedMeanwhile.
 // On the host this is one rename, so the target's name never goes missing,
 // after a check that `temporary` still names the file that was written; on
 // DOS the old file is renamed aside, the new one takes its name, and only

@@ -19,6 +19,7 @@
 #include "frame/text.h"
 #include "frame/textfile.h"
 #include "pc/dos.h"
+#include "pc/replace.h"
 #include "prettify/wordchars.h"
 #include "prettify/wordlists.h"
 
@@ -30,6 +31,7 @@ enum : uint16_t {
     MessageCannotReplace = 6,
     MessageNotReplaced = 13,
     MessageWriteError = 19,
+    MessageChangedMeanwhile = 38,
 };
 
 constexpr char CarriageReturn = 0x0D;
@@ -336,6 +338,8 @@ String<PathCapacity(79)> OutputName;
 Replacement NamedOutput;
 
 [[noreturn]] void WriteFailed() {
+    // A partial result is of no use and may fill the disk.
+    if (!NamedOutput.Temporary.Empty()) AbandonReplacement(NamedOutput, OutputFile);
     ExitCleanup = nullptr;
     WriteLineEnd(MessageFile);
     ShowMessage(MessageWriteError, OutputName);
@@ -373,23 +377,25 @@ void Flush() {
 
 // Writes the word of `length` characters at `word` over in its listed
 // spelling, when the lists know it and no region marker has turned the
-// re-casing off; `sum` is its weighted character sum. The entries are
-// matched as EntryHasKey matches them, each character of both read through
-// WordKey in place: no key is built for the lookup. (A listed character
-// that no word holds has the key 0, which no character of a word has.)
+// re-casing off; `sum` is its weighted character sum. Each entry met is
+// read in and matched as EntryHasKey matches it, each character of both
+// read through WordKey in place: no key is built. (A listed character that
+// no word holds has the key 0, which no character of a word has.)
 void Respell(char* word, uint8_t length, uint32_t sum) {
     if (RegionOff) return;
     KeyHash hash;
     hash.Sum = sum;
     hash.Weights = LengthWeights[length];
-    const WordEntry* entry = static_cast<const WordEntry*>(Words.Find(hash, [word, length](const void* item) {
-        const WordEntry& listed = *static_cast<const WordEntry*>(item);
+    const WordEntry* entry = nullptr;
+    bool found = Words.Find(hash, [word, length, &entry](const void* item) {
+        const WordEntry& listed = EntryOf(item);
+        entry = &listed;
         if (listed.Length != length) return false;
         for (uint8_t i = 0; i < length; ++i)
             if (WordKey[static_cast<uint8_t>(listed.Chars[i])] != WordKey[static_cast<uint8_t>(word[i])]) return false;
         return true;
-    }));
-    if (entry == nullptr) return;
+    }) != nullptr;
+    if (!found) return;
     if (!Changed) Changed = !SameBytes(word, entry->Spelling().Chars, length);
     __builtin_memcpy(word, entry->Spelling().Chars, length);
 }
@@ -769,6 +775,7 @@ void RewriteFile(const ArgumentNode* argument) {
             ExitProgram(4);
         }
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
+        dos::LimitToSource(InputHandle);
     } else {
         CopyString(output, Text("<stdout>"));
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
@@ -783,7 +790,8 @@ void RewriteFile(const ArgumentNode* argument) {
         FlushText(OutputFile);
         if (TakeTextError(OutputFile) != 0) WriteFailed();
         if (list != nullptr) FreeFileEntry(list);
-        if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+        if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
+            if (error == dos::ErrorChangedMeanwhile) ShowMessage(MessageChangedMeanwhile, output);
             ShowMessage(MessageCannotReplace, NamedOutput.Temporary);
             ExitProgram(4);
         }
@@ -835,12 +843,12 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
         if (!opened) failureCode = 3;
         return SourceFailed;
     }
-    if (FinishReplacement(NamedOutput, OutputFile) != 0) {
+    if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
         // Named, and left as it was; no result is kept beside it.
         Asciiz temporary;
         MakeAsciiz(NamedOutput.Temporary, temporary);
         dos::DeleteFile(temporary.Chars);
-        ShowMessage(MessageNotReplaced, name);
+        ShowMessage(error == dos::ErrorChangedMeanwhile ? MessageChangedMeanwhile : MessageNotReplaced, name);
         return SourceFailed;
     }
     return SourceDiffers;

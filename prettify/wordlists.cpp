@@ -8,6 +8,7 @@
 #include "frame/messages.h"
 #include "frame/text.h"
 #include "frame/textfile.h"
+#include "pc/farmemory.h"
 #include "pc/heap.h"
 #include "pc/psp.h"
 #include "prettify/wordchars.h"
@@ -25,6 +26,45 @@ enum : uint16_t {
     MessageTableFull = 9,
     MessageOutOfMemory = 23,
 };
+
+// What the heap keeps free of records for the rest of the run (the file
+// walk, the output's names and buffers); the records beyond it go outside.
+constexpr uint16_t HeapReserve = 8192;
+
+// The block of the records outside, had once when the first is needed and
+// kept for every later load; how many records there are in all, and how
+// many of them outside; the copy FarEntry reads into.
+uint16_t FarSegment;
+uint16_t RecordCount;
+uint16_t FarCount;
+WordEntry Fetched;
+
+uint16_t FarOffset(const void* item) {
+    return static_cast<uint16_t>((reinterpret_cast<uintptr_t>(item) - 1) * sizeof(WordEntry));
+}
+
+bool IsFar(const void* item) { return reinterpret_cast<uintptr_t>(item) <= WordTableSlots; }
+
+uint16_t RecordSize(uint8_t length) { return static_cast<uint16_t>(1 + length); }
+
+// A place for a new record of `length` characters: on the heap while its
+// reserve stays, else the next one outside.
+void* NewRecord(uint8_t length) {
+    if (heap::LargestFree() >= HeapReserve + RecordSize(length)) return heap::Allocate(RecordSize(length));
+    if (FarSegment == 0) FarSegment = farmemory::Allocate((WordTableSlots * sizeof(WordEntry) + 15) / 16);
+    if (FarSegment == 0) {
+        ShowMessage(MessageOutOfMemory);
+        ExitProgram(1);
+    }
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(++FarCount));
+}
+
+void StoreRecord(void* item, const WordEntry& entry) {
+    if (IsFar(item))
+        farmemory::Write(FarSegment, FarOffset(item), &entry, RecordSize(entry.Length));
+    else
+        CopyBytes(item, &entry, RecordSize(entry.Length));
+}
 
 // Files given to INCLUDE have no sections: every line is a word line.
 enum class Section : uint8_t { Keywords, Routines, Included };
@@ -47,7 +87,9 @@ CaseStyle StyleFromOption(char letter, CaseStyle fallback, uint16_t invalid) {
 }
 
 // Enters one word line of a list; a line that is empty once trailing
-// blanks and tabs are gone is no word.
+// blanks and tabs are gone is no word. A word listed again replaces the
+// spelling stored under its key in the same memory, so that repeats never
+// use up the heap.
 void EnterWord(Text line, CaseStyle style) {
     String<WordCapacity> word;
     CopyString(word, line);
@@ -63,34 +105,35 @@ void EnterWord(Text line, CaseStyle style) {
     CopyString(form, word);
     if (style == StyleUpper) UpperAscii(form);
     if (style == StyleLower) LowerAscii(form);
-    WordEntry* entry = static_cast<WordEntry*>(heap::Allocate(WordEntrySize(length)));
-    entry->Length = length;
-    CopyBytes(entry->Chars, form.Chars(), length);
-    if (!Words.Insert(key, entry)) {
-        // The message may need the memory.
-        heap::Release(entry, WordEntrySize(length));
+    WordEntry entry;
+    entry.Length = length;
+    CopyBytes(entry.Chars, form.Chars(), length);
+    // The same key is the same length: the stored record takes the new
+    // spelling in its place.
+    void* item = Words.Lookup(key);
+    if (item != nullptr) {
+        StoreRecord(item, entry);
+        return;
+    }
+    if (RecordCount == WordTableSlots) {
         ShowMessage(MessageTableFull, word);
         ExitProgram(1);
     }
-}
-
-// A read error in a list file ends the run.
-void CheckRead(TextFile& list) {
-    if (TakeTextError(list) == 0) return;
-    String<PathCapacity(79)> name;
-    CopyString(name, list.Name);
-    CloseText(list);
-    WriteLineEnd(MessageFile);
-    ShowCommonMessage(18, name);
-    ExitProgram(4);
+    item = NewRecord(length);
+    StoreRecord(item, entry);
+    // With a record to spare a slot is free too, and every key's probes
+    // reach each slot: the insertion cannot fail.
+    Words.Insert(key, item);
+    ++RecordCount;
 }
 
 // Reads the lines of an open list file, from the keyword section on or, for
-// an INCLUDE file, as words spelled as written.
-void ReadList(TextFile& list, Section section) {
+// an INCLUDE file, as words spelled as written. False after a read error;
+// the lines before it are entered.
+bool ReadList(TextFile& list, Section section) {
     LineString line;
     while (ReadEditedLine(list, line)) {
-        CheckRead(list);
+        if (TakeTextError(list) != 0) return false;
         if (section == Section::Keywords && SamePrefix(line, Text("###"), 3)) {
             section = Section::Routines;
             continue;
@@ -100,7 +143,32 @@ void ReadList(TextFile& list, Section section) {
                                                          : StyleAsListed;
         EnterWord(line, style);
     }
-    CheckRead(list);
+    return TakeTextError(list) == 0;
+}
+
+// Reads an open list file to its end and closes it. False after a read
+// error, which is reported once the file is closed.
+bool ReadAndClose(TextFile& list, Section section) {
+    bool read = ReadList(list, section);
+    String<PathCapacity(79)> name;
+    CopyString(name, list.Name);
+    CloseText(list);
+    if (read) return true;
+    WriteLineEnd(MessageFile);
+    ShowCommonMessage(18, name);
+    return false;
+}
+
+// Reads one INCLUDE list. False when it cannot be opened or read (named).
+bool ReadIncludedList(Text name) {
+    TextFile list{};
+    AssignText(list, name);
+    ResetText(list);
+    if (TakeTextError(list) != 0) {
+        ShowCommonMessage(16, name);
+        return false;
+    }
+    return ReadAndClose(list, Section::Included);
 }
 
 // The program's own path without its extension: D:\TOOLS\PRETTIFY.EXE
@@ -120,22 +188,25 @@ void ChooseCaseStyles() {
     RoutineStyle = StyleFromOption('R', StyleAsListed, MessageBadRoutineStyle);
 }
 
+const WordEntry& FarEntry(const void* item) {
+    farmemory::Read(FarSegment, FarOffset(item), &Fetched, sizeof Fetched);
+    return Fetched;
+}
+
 Text EntryKey(const void* entry) {
     static char key[WordCapacity];
-    const WordEntry& word = *static_cast<const WordEntry*>(entry);
+    const WordEntry& word = EntryOf(entry);
     for (uint8_t i = 0; i < word.Length; ++i) key[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(word.Chars[i])));
     return Text(key, word.Length);
 }
 
 bool EntryHasKey(const void* entry, Text key) {
-    const WordEntry& word = *static_cast<const WordEntry*>(entry);
+    const WordEntry& word = EntryOf(entry);
     if (word.Length != key.Length) return false;
     for (uint8_t i = 0; i < key.Length; ++i)
         if (FoldedLetter(static_cast<uint8_t>(word.Chars[i])) != static_cast<uint8_t>(key.Chars[i])) return false;
     return true;
 }
-
-uint16_t WordEntrySize(uint8_t length) { return static_cast<uint16_t>(1 + length); }
 
 bool LoadWordLists() {
     String<PathCapacity(79)> base;
@@ -152,31 +223,30 @@ bool LoadWordLists() {
     }
     // No word may go into a table that is not set up; a table this small
     // fails only for want of memory.
+    RecordCount = 0;
+    FarCount = 0;
     if (!Words.Prepare(WordTableSlots, EntryKey, EntryHasKey)) {
         CloseText(list);
         ShowMessage(MessageOutOfMemory);
         ExitProgram(1);
     }
-    ReadList(list, Section::Keywords);
-    CloseText(list);
+    // A read error in the program's own list ends the run, as one in an
+    // input does.
+    if (!ReadAndClose(list, Section::Keywords)) ExitProgram(4);
 
+    // Every INCLUDE list is tried, so that one run names every list that
+    // failed; then none of the files is touched.
+    bool included = true;
     unsigned include = LetterIndex('I');
     while (OptionCount[include] > 0) {
         OptionValueNode* value = OptionValues[include];
-        if (value->Text.Empty()) {
+        if (value->Text.Empty())
             ShowMessage(MessageIncludeWithoutName);
-        } else {
-            AssignText(list, value->Text);
-            ResetText(list);
-            if (TakeTextError(list) != 0) {
-                ShowCommonMessage(16, value->Text);
-                return true;
-            }
-            ReadList(list, Section::Included);
-            CloseText(list);
-        }
+        else if (!ReadIncludedList(value->Text))
+            included = false;
         --OptionCount[include];
         OptionValues[include] = value->Next;
     }
+    if (!included) ExitProgram(3);
     return true;
 }

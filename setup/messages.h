@@ -48,6 +48,7 @@ enum : uint16_t {
     MessageKeptFile = 51,
     MessageRefusedCharacter = 52,
     MessageBatchFilesSkipped = 53,
+    MessageChangedMeanwhile = 54,
 };
 
 // The common messages setup shows.

@@ -9,7 +9,9 @@
 #include "frame/text.h"
 #include "frame/textfile.h"
 #include "pc/dos.h"
+#include "pc/replace.h"
 #include "setup/messages.h"
+#include "setup/outcome.h"
 
 SetupSettingsRecord SetupSettings;
 const Text SettingsFileName("setup.cfg");
@@ -167,10 +169,13 @@ void WriteSettings() {
         ShowMessage(MessageWriteError, SettingsFileName);
         return;
     }
-    if (FinishReplacement(saved, SettingsFile) != 0) {
+    if (uint16_t error = FinishReplacement(saved, SettingsFile)) {
         if (!saved.Temporary.Empty()) RemoveFile(saved.Temporary);
         WriteLineEnd(MessageFile);
-        ShowMessage(MessageWriteError, SettingsFileName);
+        // Another program saved it in the meantime: its answers stay.
+        bool changed = error == dos::ErrorChangedMeanwhile;
+        ShowMessage(changed ? MessageChangedMeanwhile : MessageWriteError, SettingsFileName);
+        if (changed) NoteIncomplete();
         return;
     }
     WriteMessageText(MessageFound);

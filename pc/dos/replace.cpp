@@ -47,6 +47,10 @@ uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, Outpu
     return ErrorNone;
 }
 
+uint16_t dos::OpenOutputDevice(const char* target, uint16_t& handle) { return OpenFile(target, AccessWrite, handle); }
+
+void dos::LimitToSource(uint16_t) {}
+
 uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) { return CreateNewFile(path, 0, handle); }
 
 uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* target) {

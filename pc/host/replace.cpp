@@ -1,7 +1,8 @@
 // Host backend: resolving an output name, replacing a file and opening again
 // a file the program made. Only the symbolic-link rule, the new file's
 // permissions and owner, the one rename that replaces and the test that a
-// name is still the file made may live here.
+// name is still the file made may live here (the identity of the file read
+// and the extended attributes have files of their own).
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -14,16 +15,22 @@
 
 #include "attributes.h"
 #include "errors.h"
+#include "identity.h"
+#include "ownhandle.h"
 #include "paths.h"
 #include "pc/dos.h"
 #include "pc/replace.h"
 #include "temporaries.h"
 #include "trace.h"
+#include "xattrs.h"
 
 namespace {
 
 // Links in a chain before the name is taken as a loop, as the kernel counts.
 constexpr int MostLinks = 40;
+
+// The permissions of the file a new output holds the text of (LimitToSource).
+mode_t SourceLimit = 07777;
 
 // The host path a link points to: relative to the link's own directory.
 bool LinkTarget(const std::string& link, std::string& target) {
@@ -50,6 +57,11 @@ uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, Outpu
     bool followed = false;
     kind = OutputKind::Missing;
     for (int links = 0;; ++links) {
+        // The process's own open file is written through its handle.
+        if (OwnDescriptor(host) >= 0) {
+            kind = OutputKind::Device;
+            break;
+        }
         struct stat info;
         if (lstat(host.c_str(), &info) != 0) break;
         if (S_ISLNK(info.st_mode)) {
@@ -66,10 +78,28 @@ uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, Outpu
         kind = S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ? OutputKind::File : OutputKind::Device;
         break;
     }
+    if (kind != OutputKind::Device) NoteAsRead(host);
     std::string dosTarget = followed ? DosPath(host) : std::string(path);
     if (dosTarget.size() + 1 > room) return ErrorPathNotFound;
     memcpy(target, dosTarget.c_str(), dosTarget.size() + 1);
     return ErrorNone;
+}
+
+uint16_t dos::OpenOutputDevice(const char* target, uint16_t& handle) {
+    std::string host;
+    if (uint16_t error = HostPath(target, host)) return error;
+    int own = OwnDescriptor(host);
+    if (own < 0) return OpenFile(target, AccessWrite, handle);
+    // Above DOS's five standard handles, as every handle the program opens.
+    int fd = fcntl(own, F_DUPFD_CLOEXEC, 5);
+    if (fd < 0) return DosError(errno);
+    handle = static_cast<uint16_t>(fd);
+    return ErrorNone;
+}
+
+void dos::LimitToSource(uint16_t source) {
+    struct stat info;
+    if (fstat(source, &info) == 0 && S_ISREG(info.st_mode)) SourceLimit = info.st_mode & 0777;
 }
 
 uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) {
@@ -100,10 +130,11 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
         if ((file && IsReadOnlyFile(to)) || !(file || S_ISLNK(old.st_mode))) error = ErrorAccessDenied;
     }
     if (!error && !(hadOld && S_ISREG(old.st_mode))) {
-        // What any new file gets: all may read and write it, less the umask.
+        // What any new file gets: all may read and write it, less the umask,
+        // and less what the file it holds the text of kept from others.
         mode_t mask = umask(0);
         umask(mask);
-        if (fchmod(handle, 0666 & ~mask) != 0) error = DosError(errno);
+        if (fchmod(handle, 0666 & ~mask & SourceLimit) != 0) error = DosError(errno);
     }
     if (!error && hadOld && S_ISREG(old.st_mode)) {
         // The owner first: a change of owner clears the set-id bits. Only
@@ -112,7 +143,9 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
         if (old.st_uid != written.st_uid || old.st_gid != written.st_gid)
             (void)!fchown(handle, old.st_uid, old.st_gid);
         if (fchmod(handle, old.st_mode & 07777) != 0) error = DosError(errno);
+        if (!error && !CopyExtendedAttributes(to, handle)) error = ErrorAccessDenied;
     }
+    SourceLimit = 07777;
     if (close(handle) != 0 && !error) error = DosError(errno);
     if (error) return error;
     // The name must still be the file that was written: one swapped for a
@@ -121,6 +154,7 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
     if (lstat(from.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_dev != written.st_dev ||
         named.st_ino != written.st_ino)
         return ErrorAccessDenied;
+    if (!StillAsRead(to)) return ErrorChangedMeanwhile;
     if (rename(from.c_str(), to.c_str()) != 0) return DosPathError(errno, to);
     ForgetTemporary(from);
     return ErrorNone;

@@ -21,7 +21,10 @@ fs::file_time_type OldTime() { return fs::file_time_type::clock::now() - std::ch
 
 void PlaceFiles(const Case& c, const std::string& directory) {
     for (const auto& [name, content] : c.Files) {
-        fs::path path = directory + "/" + HostRelative(name);
+        // A file that is there already in another case (the distribution's
+        // own) is written over, as DOS would.
+        std::string found = FoundBelow(directory, name);
+        fs::path path = found.empty() ? directory + "/" + HostRelative(name) : found;
         fs::create_directories(path.parent_path());
         support::WriteFile(path, content);
     }

@@ -29,6 +29,9 @@ const OptionSpec Table[] = {
     OptionRow("KEYWORDS", "U", 'K', 0),
     OptionRow("KEYWORDS", "L", 'K', 0),
     OptionRow("KEYWORDS", "C", 'K', 0),
+    OptionRow("ROUTINES", "U", 'R', OptionTakesValue),
+    OptionRow("ROUTINES", "L", 'R', OptionTakesValue),
+    OptionRow("ROUTINES", "C", 'R', OptionTakesValue),
     OptionRow("QUIET", "", 'Q', 0),
     OptionRow("FOO", "", 'F', 0),
     OptionRow("FOOBAR", "", 'G', 0),
@@ -187,6 +190,19 @@ TEST_F(ParserTest, SwitchGroupsAndLongOptions) {
         {"--KEYWORDS :L", 0, "K1"},
         {"--KEYWORDS 'c'", 0, "K1"},
         {"--KEYWORDS -U", 4, ""},
+        // A value that may be left out is taken only when the next token is
+        // one of its fixed values; any other stays an argument.
+        {"-R src", 0, "R1 args <src>"},
+        {"-R u src", 0, "R1=u args <src>"},
+        {"-R 'C' src", 0, "R1=C args <src>"},
+        {"-R ul", 0, "R1 args <ul>"},
+        {"-R - x", 0, "R1 args <>,<x>"},
+        {"-R", 0, "R1"},
+        {"--ROUTINES src", 0, "R1 args <src>"},
+        {"--rout l", 0, "R1=l"},
+        // Glued or after '=', the value is what was written.
+        {"-Rsrc", 0, "R1=src"},
+        {"--ROUTINES=src", 0, "R1=src"},
         // A row whose letter is no option letter is counted under '['.
         {"--EXTRA --EXTRA", 0, "[2"},
         // A group that begins with another character is the switch '@'.

@@ -1,7 +1,8 @@
 // Temporary files: where they go (the given directory, TEMP, TMP, the host's
-// TMPDIR or /tmp), the eight-character name part with its base-32 digits, the
-// file created empty, names already taken (files and links alike) skipped and
-// left alone, and the empty name when no candidate can be created.
+// TMPDIR or /tmp), the eight-character name part with its base-32 digits (on
+// the host from the kernel's random source), the file created empty, names
+// already taken (files and links alike) skipped and left alone, and the empty
+// name when no candidate can be created.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -42,7 +43,7 @@ std::string DosForm(std::string path) {
     return path;
 }
 
-// The name part the generator makes for a prefix at a tick count.
+// The name part the DOS build makes for a prefix at a tick count.
 std::string NamePart(const std::string& prefix, uint32_t ticks) {
     std::string part = prefix.substr(0, 8);
     unsigned free = 8 - part.size();
@@ -98,15 +99,21 @@ protected:
     }
 
     // The name is the directory, a backslash, the name part and ".TMP", with
-    // the name part one the generator makes from a tick count of the call.
+    // the name part the prefix and base-32 digits. On the host the digits
+    // come from the kernel's random source, never from the tick count of the
+    // call, which another user could foresee.
     void ExpectGenerated(const std::string& name, const std::string& directory, const std::string& prefix) {
         ASSERT_EQ(name.size(), directory.size() + 1 + 8 + 4) << name;
         EXPECT_EQ(name.substr(0, directory.size() + 1), directory + "\\");
         EXPECT_EQ(name.substr(name.size() - 4), ".TMP");
         std::string part = name.substr(directory.size() + 1, 8);
+        std::string given = prefix.substr(0, 8);
+        EXPECT_EQ(part.substr(0, given.size()), given);
+        EXPECT_EQ(part.find_first_not_of(Digits, given.size()), std::string::npos) << part;
+        if (given.size() > 4) return;  // too few digits to tell
         bool fromTicks = false;
         for (uint32_t t = before_; t <= after_ && !fromTicks; ++t) fromTicks = part == NamePart(prefix, t);
-        EXPECT_TRUE(fromTicks) << part << " is not made from the tick count";
+        EXPECT_FALSE(fromTicks) << part << " is made from the tick count";
     }
 
     void ExpectEmptyFile(const std::string& name) {
@@ -121,7 +128,7 @@ protected:
     uint32_t before_ = 0, after_ = 0;
 };
 
-TEST_F(TempNameTest, InTheGivenDirectoryWithTheDigitsOfTheTickCount) {
+TEST_F(TempNameTest, InTheGivenDirectoryWithRandomDigits) {
     for (const char* prefix : {"", "P", "AB", "ABCDEF", "ABCDEFG"}) {
         std::string name = Make(scratch_.Path(), prefix);
         ExpectGenerated(name, scratch_.Path(), prefix);

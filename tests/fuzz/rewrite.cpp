@@ -10,8 +10,8 @@
 // no other byte from 80h up changes) and keeps every string literal's bytes
 // and every directive's text after its name (as the tests' own lexer finds
 // them); every run must leave the source and any old output whole
-// unless it finished, and no temporary file but the partial output a write
-// failure keeps.
+// unless it finished, and no temporary file but the whole result that a
+// failed replacement keeps (a failed write deletes its partial output).
 #include <stddef.h>
 #include <stdint.h>
 
@@ -139,10 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(end == harness::NoExit || end == 1 || end == 3 || end == 4, "an end with code " + std::to_string(end));
     Require(Content(Source) == source, "the source was changed or lost");
     if (oldOutput) Require(Content(Output) == OldOutput, "the old output was changed or lost");
-    // Only a write failure keeps a file of its own: the partial output.
+    // Only a replacement that failed keeps a file of its own: the whole
+    // result. A write that failed deletes what it wrote.
     std::set<std::string> known(before.begin(), before.end());
     unsigned extra = 0;
-    for (const auto& path : after) extra += known.count(path) == 0;
+    for (const auto& path : after) {
+        if (known.count(path) != 0) continue;
+        ++extra;
+        Require(Content(path).size() == source.size(), "a partial temporary file was left: " + path);
+    }
     Require(extra <= (end == 4 ? 1u : 0u), "a temporary file was left (exit " + std::to_string(end) + ")");
     return 0;
 }

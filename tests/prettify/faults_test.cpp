@@ -2,7 +2,7 @@
 // that fails part-way (the file size limit), a directory it may not write
 // in, an input it may not read, and every heap size. After each: the exit
 // code and message, the source and the old output as they were, and no
-// temporary file left but the partial output a failed write keeps.
+// temporary file left: a failed write deletes its partial output too.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -69,8 +69,9 @@ TEST_F(PrettifyFaults, ABreakInTheMiddleLeavesTheOldOutputAndNoTemporaryFile) {
 }
 
 // 16 blocks of 512 bytes may be written, the result needs more: the run fails
-// with message 19, the old files stay, and the partial result is kept.
-TEST_F(PrettifyFaults, AWriteThatFailsPartWayKeepsTheOldFilesAndThePartialResult) {
+// with message 19, the old files stay, and the partial result, of no use and
+// filling the disk, is deleted.
+TEST_F(PrettifyFaults, AWriteThatFailsPartWayKeepsTheOldFilesAndNoPartialResult) {
     const int lines = 1000;
     support::WriteFile(work_ + "/prog.pas", Source(lines));
     for (bool inPlace : {false, true}) {
@@ -82,11 +83,7 @@ TEST_F(PrettifyFaults, AWriteThatFailsPartWayKeepsTheOldFilesAndThePartialResult
         EXPECT_NE(run.Err.find(Message(19)), std::string::npos) << run.Err;
         EXPECT_EQ(support::ReadFile(work_ + "/prog.pas"), Source(lines)) << output;
         EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), "old") << output;
-        std::vector<std::string> temporary = TempFiles();
-        ASSERT_EQ(temporary.size(), 1u) << output;
-        std::string partial = support::ReadFile(work_ + "/" + temporary[0]);
-        EXPECT_EQ(partial.size(), 16u * 512) << output;
-        EXPECT_EQ(partial, Rewritten(lines).substr(0, partial.size())) << output;
+        EXPECT_EQ(TempFiles(), std::vector<std::string>{}) << output;
     }
 }
 

@@ -45,8 +45,8 @@ TEST_F(PrettifyOddFiles, ADeviceOrFifoNamedAsAFileIsRefusedAtOnce) {
     } cases[] = {
         {"@/dev/zero s.pas", 1, "prettify: Cannot open the response file.\r\n"},
         {"@fifo s.pas", 1, "prettify: Cannot open the response file.\r\n"},
-        {"-I /dev/zero s.pas", 0, "prettify: Cannot open \\dev\\zero.\r\n"},
-        {"-I fifo s.pas", 0, "prettify: Cannot open fifo.\r\n"},
+        {"-I /dev/zero s.pas", 3, "prettify: Cannot open \\dev\\zero.\r\n"},
+        {"-I fifo s.pas", 3, "prettify: Cannot open fifo.\r\n"},
     };
     for (const auto& c : cases) {
         support::RunResult run = Shell("timeout 10 " + tool_ + " " + c.args);

@@ -213,17 +213,50 @@ TEST_F(PrettifyTest, IncludeFilesInOrder) {
     EXPECT_EQ(Filter("begin writeln extra", {"-Ku", "-Rl", "-Ione.lst"}), "BeGiN writeLN Extra");
 }
 
-TEST_F(PrettifyTest, MissingIncludeStopsTheLoading) {
+// Every INCLUDE list is tried and each one that fails is named; then the
+// run ends with 3 before any file is read or written.
+TEST_F(PrettifyTest, EveryIncludeIsTriedAndAFailureEndsTheRun) {
     support::WriteFile(scratch_ / "one.lst", DosLines({"Alpha"}));
     support::WriteFile(scratch_ / "three.lst", DosLines({"Gamma"}));
-    support::RunResult result = Prettify({"-Ione.lst", "-Imissing.lst", "-Ithree.lst"}, "alpha gamma begin");
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Out, "Alpha gamma BEGIN");
+    fs::create_directory(scratch_ / "dir.lst");
+    support::RunResult result =
+        Prettify({"-Ione.lst", "-Imissing.lst", "-Ithree.lst", "-Iother.lst"}, "alpha gamma begin");
+    EXPECT_EQ(result.ExitCode, 3);
+    EXPECT_EQ(result.Out, "");
     EXPECT_NE(result.Err.find(Message(16)), std::string::npos) << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 2) << result.Err;  // missing.lst, other.lst
+
+    support::WriteFile(scratch_ / "prog.pas", "begin");
+    for (const char* mode : {"-W", "-C"}) {
+        result = Prettify({mode, "-Idir.lst", "prog.pas"});
+        EXPECT_EQ(result.ExitCode, 3) << mode;
+        EXPECT_EQ(result.Out, "") << mode;
+    }
+    EXPECT_EQ(support::ReadFile(scratch_ / "prog.pas"), "begin");
 
     result = Prettify({"--include=", "-Ione.lst"}, "alpha");
     EXPECT_EQ(result.Out, "Alpha");
     EXPECT_NE(result.Err.find(Message(3)), std::string::npos) << result.Err;
+}
+
+// A word listed again replaces the stored spelling in the same memory: a
+// list far longer than the heap loads when its distinct words fit, and the
+// last spelling wins.
+TEST_F(PrettifyTest, RepeatedWordsReuseTheirMemory) {
+    auto spelling = [](int word, int round) {
+        std::string text = "W" + std::to_string(1000 + word) + std::string(26, 'x');
+        for (size_t i = 0; i < text.size(); ++i)
+            if ((i + round) % 3 == 0 && text[i] >= 'a') text[i] = static_cast<char>(text[i] - 32);
+        return text;
+    };
+    std::vector<std::string> lines;
+    for (int round = 0; round < 10; ++round)
+        for (int word = 0; word < 300; ++word) lines.push_back(spelling(word, round));
+    support::WriteFile(scratch_ / "many.lst", DosLines(lines));
+    support::RunResult result =
+        Prettify({"-Imany.lst", "-Imany.lst", "-Imany.lst", "-Imany.lst"}, spelling(7, 0) + " " + spelling(299, 3));
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, spelling(7, 9) + " " + spelling(299, 9));
 }
 
 TEST_F(PrettifyTest, InputGetsThePascalExtension) {
@@ -348,6 +381,39 @@ TEST_F(PrettifyTest, FullWordTable) {
     support::RunResult result = Prettify({}, "waaa");
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Out, "");
+    EXPECT_NE(result.Err.find(Message(9)), std::string::npos) << result.Err;
+}
+
+// A full table of the longest words fits in any heap that holds the table's
+// slots: the words the heap cannot keep beside its reserve lie outside it,
+// and a word listed again there takes its record over.
+TEST_F(PrettifyTest, FullTableOfLongWordsInASmallHeap) {
+    std::vector<std::string> words;
+    for (int n = 0; n < 997; ++n) {
+        std::string word = "Word";
+        for (int rest = n, i = 0; i < 3; ++i, rest /= 26) word += static_cast<char>('a' + rest % 26);
+        words.push_back(word + std::string(31 - word.size(), '_'));
+    }
+    std::vector<std::string> again = words;
+    again[996][0] = 'w';
+    words.insert(words.end(), again.begin(), again.end());
+    WriteList(words);
+    auto cased = [](std::string text, int (*to)(int)) {
+        for (char& c : text) c = static_cast<char>(to(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::string source = cased(words[0], tolower) + " " + cased(words[996], toupper);
+    for (const char* heap : {"", "PC_HEAP=16384"}) {
+        support::RunResult result = Prettify({}, source, {heap});
+        EXPECT_EQ(result.ExitCode, 0) << heap << result.Err;
+        EXPECT_EQ(result.Out, cased(source, toupper)) << heap;
+        result = Prettify({"-Kc"}, source, {heap});
+        EXPECT_EQ(result.Out, again[0] + " " + again[996]) << heap;
+    }
+    words.push_back("Overflow");
+    WriteList(words);
+    support::RunResult result = Prettify({}, "word0", {"PC_HEAP=16384"});
+    EXPECT_EQ(result.ExitCode, 1);
     EXPECT_NE(result.Err.find(Message(9)), std::string::npos) << result.Err;
 }
 

@@ -80,6 +80,9 @@ TEST(SetupFaults, AMoveOntoADirectoryThatCannotBeWrittenDeletesNothing) {
     for (const auto& entry : fs::recursive_directory_iterator(dist.Root()))
         fs::permissions(entry.path(), entry.is_directory() ? everyone : fs::perms::others_read | fs::perms::others_write,
                         fs::perm_options::add);
+    // But not the message databases: a text others may write is never shown.
+    for (const auto& entry : fs::recursive_directory_iterator(dist.Root()))
+        if (entry.path().stem() == "tools") fs::permissions(entry.path(), fs::perms::others_write, fs::perm_options::remove);
     support::WriteFile(dist.Outside("answers").string(), Lines({tools.string(), "m", "", "", "", "", "", "", ""}));
     std::string setup = (dist / "bin/setup").string();
     std::string command = "exec " + setup + " < " + dist.Outside("answers").string();

@@ -325,6 +325,11 @@ uint16_t dos::ResolveOutput(const char* path, char* target, uint16_t room, Outpu
 
 uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) { return CreateNewFile(path, 0, handle); }
 
+uint16_t dos::OpenOutputDevice(const char* target, uint16_t& handle) { return OpenFile(target, AccessWrite, handle); }
+
+// The memory disk keeps no permissions.
+void dos::LimitToSource(uint16_t) {}
+
 // As the host replaces: in one step, a read-only target refused.
 uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* target) {
     if (uint16_t error = CloseFile(handle)) return error;
