@@ -90,6 +90,9 @@ void RunOverFiles(const ArgumentNode* arguments, bool replace) {
     LineString name;
     while (NextListedName(name)) RunOverName(name, true);
     if (NameListFailure > Failure) Failure = NameListFailure;
+    // An entry the walk could not reach fails the run as a file that
+    // cannot be opened does.
+    if (WalkFailed() && Failure < 3) Failure = 3;
     ShowSummary(replace ? MessageWriteSummary : MessageCheckSummary, FilesRead, FilesChanged);
     ExitProgram(Failure != 0 ? Failure : !replace && FilesChanged != 0 ? CheckFoundChanges : 0);
 }
