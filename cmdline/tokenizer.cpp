@@ -15,6 +15,7 @@ bool DeleteAtEnd;
 bool CaptureTokenPending;
 bool TokenFromResponseFile;
 uint8_t TokenKind;
+bool OptionsEnded;
 
 namespace {
 
@@ -94,13 +95,13 @@ bool TakeChar(char c, bool fromResponseFile, StringRef token, QuoteState& state)
         if (empty) TokenKind = TokenQuoted;
         return false;
     case ':':
-        if (empty && TokenKind != TokenFilter)
+        if (empty && TokenKind != TokenFilter && !OptionsEnded)
             TokenKind = TokenFilter;
         else
             AppendCut(token, c);
         return false;
     case '@':
-        if (empty)
+        if (empty && !OptionsEnded)
             TokenKind = TokenResponse;
         else
             AppendCut(token, c);
@@ -137,6 +138,7 @@ void ResetTokenizer() {
     CaptureTokenPending = false;
     TokenFromResponseFile = false;
     TokenKind = TokenPlain;
+    OptionsEnded = false;
 }
 
 void FinishResponseFile() {
@@ -178,7 +180,7 @@ bool NextToken(StringRef pendingCapture, StringRef token) {
     }
 
     uint8_t length = token.Length();
-    if (TokenKind != TokenQuoted && length >= 2 && (token[1] == '-' || token[1] == '/'))
+    if (TokenKind != TokenQuoted && !OptionsEnded && length >= 2 && (token[1] == '-' || token[1] == '/'))
         TokenKind = TokenOption;
     if (TokenKind == TokenResponse && length == 0) {
         TokenKind = TokenPlain;
