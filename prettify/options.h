@@ -1,7 +1,8 @@
 // prettify's option table: help, the version, the INCLUDE files, the case
 // styles of the two sections of the word list, comments left as they
 // stand, and the runs over many files: rewriting them in place, checking
-// them, and the patterns a directory's tree is searched with.
+// them, the patterns a directory's tree is searched with, and the list of
+// names that such a run also takes.
 #pragma once
 
 #include "cmdline/options.h"
@@ -20,8 +21,10 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("CHECK", "", 'C', 0),
     OptionRow("MATCH", "", 'M', OptionRepeatable | OptionTakesValue),
     OptionRow("COMMENTS", "KEEP", 'L', 0),
+    OptionRow("FILES-FROM", "", 'F', OptionTakesValue),
+    OptionRow("NULL", "", 'Z', 0),
 };
-static_assert(sizeof PrettifyOptions == 13 * sizeof(OptionSpec), "a row is 32 bytes");
+static_assert(sizeof PrettifyOptions == 15 * sizeof(OptionSpec), "a row is 32 bytes");
 
 // The letters of the runs over many files.
 const char WriteLetter = 'W';
@@ -29,3 +32,7 @@ const char CheckLetter = 'C';
 const char MatchLetter = 'M';
 // Comments are left as they stand.
 const char KeepCommentsLetter = 'L';
+// The names of a run over many files are also read from a list, and names
+// are ended by a NUL (in a list, and in the -C list).
+const char FilesFromLetter = 'F';
+const char NullLetter = 'Z';

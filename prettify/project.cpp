@@ -1,9 +1,11 @@
-// The run over many files: each argument walked with the file walk, each
-// file passed through once (and again when it is rewritten), the failures
-// kept as the worst exit code met, and the counts in one closing line.
+// The run over many files: each argument, and then each name beyond the
+// arguments (namelist.h), walked with the file walk, each file passed
+// through once (and again when it is rewritten), the failures kept as the
+// worst exit code met, and the counts in one closing line.
 #include "prettify/project.h"
 
 #include "cmdline/filewalk.h"
+#include "cmdline/namelist.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -45,36 +47,52 @@ void ShowSummary(uint16_t number, int32_t read, int32_t changed) {
     ShowMessage(MessageSummary, line);
 }
 
+bool Replace;
+int32_t FilesRead;
+int32_t FilesChanged;
+uint8_t Failure;
+
+const uint8_t SourceAttributes = dos::AttrReadOnly | dos::AttrArchive;
+
+// The files one name stands for (an empty name: standard input, checked
+// only), each passed through. A listed name that names a file is that file.
+void RunOverName(Text argument, bool listed) {
+    LineString name;
+    bool any = false;
+    uint8_t lookUp = listed ? LookUpListedName(argument, SourceAttributes) : uint8_t(ListedNameToWalk);
+    bool single = argument.Empty() || lookUp != ListedNameToWalk;
+    if (!single)
+        StartFileWalk(argument, OptionValues[LetterIndex(MatchLetter)], SourcePatterns, SourceAttributes);
+    CopyString(name, argument);
+    while (single ? !any && lookUp != ListedFileFilteredOut : NextWalkFile(name)) {
+        any = true;
+        bool standardInput = name.Empty();
+        ++FilesRead;
+        uint8_t code;
+        uint8_t outcome = PassSource(name, Replace && !standardInput, code);
+        if (outcome == SourceFailed && code > Failure) Failure = code;
+        if (outcome != SourceDiffers) continue;
+        ++FilesChanged;
+        if (!Replace) WriteTextLine(OutputFile, DisplayName(name));
+    }
+    if (!any) {
+        ShowCommonMessage(MessageNotFound, argument);
+        if (Failure < 3) Failure = 3;
+    }
+}
+
 }  // namespace
 
 void RunOverFiles(const ArgumentNode* arguments, bool replace) {
-    int32_t read = 0;
-    int32_t changed = 0;
-    uint8_t failure = 0;
+    Replace = replace;
+    for (const ArgumentNode* argument = arguments; argument; argument = argument->Next)
+        RunOverName(argument->Text, false);
     LineString name;
-    for (const ArgumentNode* argument = arguments; argument; argument = argument->Next) {
-        bool any = false;
-        bool standardInput = argument->Text.Empty();
-        if (!standardInput)
-            StartFileWalk(argument->Text, OptionValues[LetterIndex(MatchLetter)], SourcePatterns,
-                          dos::AttrReadOnly | dos::AttrArchive);
-        else
-            name.Clear();
-        while (standardInput ? !any : NextWalkFile(name)) {
-            any = true;
-            ++read;
-            uint8_t code;
-            uint8_t outcome = PassSource(name, replace && !standardInput, code);
-            if (outcome == SourceFailed && code > failure) failure = code;
-            if (outcome != SourceDiffers) continue;
-            ++changed;
-            if (!replace) WriteTextLine(OutputFile, DisplayName(name));
-        }
-        if (!any) {
-            ShowCommonMessage(MessageNotFound, argument->Text);
-            if (failure < 3) failure = 3;
-        }
-    }
-    ShowSummary(replace ? MessageWriteSummary : MessageCheckSummary, read, changed);
-    ExitProgram(failure != 0 ? failure : !replace && changed != 0 ? CheckFoundChanges : 0);
+    while (NextListedName(name)) RunOverName(name, true);
+    if (NameListFailure > Failure) Failure = NameListFailure;
+    // An entry the walk could not reach fails the run as a file that
+    // cannot be opened does.
+    if (WalkFailed() && Failure < 3) Failure = 3;
+    ShowSummary(replace ? MessageWriteSummary : MessageCheckSummary, FilesRead, FilesChanged);
+    ExitProgram(Failure != 0 ? Failure : !replace && FilesChanged != 0 ? CheckFoundChanges : 0);
 }

@@ -255,14 +255,16 @@ void Flush() {
 
 // Writes the word of `length` characters at `word` over in its listed
 // spelling, when the lists know it; `sum` is its weighted character sum.
-// The entries are matched as EntryHasKey matches them, each character of
-// the word read through WordKey in place: no key is built for the lookup.
+// Each entry met is read in and matched as EntryHasKey matches it, each of
+// the word's characters read through WordKey in place: no key is built.
 void Respell(char* word, uint8_t length, uint32_t sum) {
     KeyHash hash;
     hash.Sum = sum;
     hash.Weights = LengthWeights[length];
-    const WordEntry* entry = static_cast<const WordEntry*>(Words.Find(hash, [word, length](const void* item) {
-        const WordEntry& listed = *static_cast<const WordEntry*>(item);
+    const WordEntry* entry = nullptr;
+    bool found = Words.Find(hash, [word, length, &entry](const void* item) {
+        const WordEntry& listed = EntryOf(item);
+        entry = &listed;
         if (listed.Length != length) return false;
         for (uint8_t i = 0; i < length; ++i) {
             char c = listed.Chars[i];
@@ -270,8 +272,8 @@ void Respell(char* word, uint8_t length, uint32_t sum) {
             if (static_cast<uint8_t>(c) != WordKey[static_cast<uint8_t>(word[i])]) return false;
         }
         return true;
-    }));
-    if (entry == nullptr) return;
+    }) != nullptr;
+    if (!found) return;
     if (!Changed) Changed = !SameBytes(word, entry->Spelling().Chars, length);
     __builtin_memcpy(word, entry->Spelling().Chars, length);
 }

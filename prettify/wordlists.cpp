@@ -8,6 +8,7 @@
 #include "frame/messages.h"
 #include "frame/text.h"
 #include "frame/textfile.h"
+#include "pc/farmemory.h"
 #include "pc/heap.h"
 #include "pc/psp.h"
 
@@ -24,6 +25,45 @@ enum : uint16_t {
     MessageTableFull = 9,
     MessageOutOfMemory = 23,
 };
+
+// What the heap keeps free of records for the rest of the run (the file
+// walk, the output's names and buffers); the records beyond it go outside.
+constexpr uint16_t HeapReserve = 8192;
+
+// The block of the records outside, had once when the first is needed and
+// kept for every later load; how many records there are in all, and how
+// many of them outside; the copy FarEntry reads into.
+uint16_t FarSegment;
+uint16_t RecordCount;
+uint16_t FarCount;
+WordEntry Fetched;
+
+uint16_t FarOffset(const void* item) {
+    return static_cast<uint16_t>((reinterpret_cast<uintptr_t>(item) - 1) * sizeof(WordEntry));
+}
+
+bool IsFar(const void* item) { return reinterpret_cast<uintptr_t>(item) <= WordTableSlots; }
+
+uint16_t RecordSize(uint8_t length) { return static_cast<uint16_t>(1 + length); }
+
+// A place for a new record of `length` characters: on the heap while its
+// reserve stays, else the next one outside.
+void* NewRecord(uint8_t length) {
+    if (heap::LargestFree() >= HeapReserve + RecordSize(length)) return heap::Allocate(RecordSize(length));
+    if (FarSegment == 0) FarSegment = farmemory::Allocate((WordTableSlots * sizeof(WordEntry) + 15) / 16);
+    if (FarSegment == 0) {
+        ShowMessage(MessageOutOfMemory);
+        ExitProgram(1);
+    }
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(++FarCount));
+}
+
+void StoreRecord(void* item, const WordEntry& entry) {
+    if (IsFar(item))
+        farmemory::Write(FarSegment, FarOffset(item), &entry, RecordSize(entry.Length));
+    else
+        CopyBytes(item, &entry, RecordSize(entry.Length));
+}
 
 // Files given to INCLUDE have no sections: every line is a word line.
 enum class Section : uint8_t { Keywords, Routines, Included };
@@ -61,22 +101,26 @@ void EnterWord(Text line, CaseStyle style) {
     String<WordCapacity> form;
     CopyString(form, style == StyleUpper ? Text(key) : Text(word));
     if (style == StyleLower) LowerAscii(form);
-    // The same key is the same length: the stored entry takes the new
-    // spelling in place.
-    WordEntry* stored = static_cast<WordEntry*>(Words.Lookup(key));
-    if (stored != nullptr) {
-        CopyBytes(stored->Chars, form.Chars(), length);
+    WordEntry entry;
+    entry.Length = length;
+    CopyBytes(entry.Chars, form.Chars(), length);
+    // The same key is the same length: the stored record takes the new
+    // spelling in its place.
+    void* item = Words.Lookup(key);
+    if (item != nullptr) {
+        StoreRecord(item, entry);
         return;
     }
-    WordEntry* entry = static_cast<WordEntry*>(heap::Allocate(WordEntrySize(length)));
-    entry->Length = length;
-    CopyBytes(entry->Chars, form.Chars(), length);
-    if (!Words.Insert(key, entry)) {
-        // The message may need the memory.
-        heap::Release(entry, WordEntrySize(length));
+    if (RecordCount == WordTableSlots) {
         ShowMessage(MessageTableFull, word);
         ExitProgram(1);
     }
+    item = NewRecord(length);
+    StoreRecord(item, entry);
+    // With a record to spare a slot is free too, and every key's probes
+    // reach each slot: the insertion cannot fail.
+    Words.Insert(key, item);
+    ++RecordCount;
 }
 
 // Reads the lines of an open list file, from the keyword section on or, for
@@ -146,22 +190,25 @@ inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>
 
 }  // namespace
 
+const WordEntry& FarEntry(const void* item) {
+    farmemory::Read(FarSegment, FarOffset(item), &Fetched, sizeof Fetched);
+    return Fetched;
+}
+
 Text EntryKey(const void* entry) {
     static char key[WordCapacity];
-    const WordEntry& word = *static_cast<const WordEntry*>(entry);
+    const WordEntry& word = EntryOf(entry);
     for (uint8_t i = 0; i < word.Length; ++i) key[i] = AsciiUpper(word.Chars[i]);
     return Text(key, word.Length);
 }
 
 bool EntryHasKey(const void* entry, Text key) {
-    const WordEntry& word = *static_cast<const WordEntry*>(entry);
+    const WordEntry& word = EntryOf(entry);
     if (word.Length != key.Length) return false;
     for (uint8_t i = 0; i < key.Length; ++i)
         if (AsciiUpper(word.Chars[i]) != key.Chars[i]) return false;
     return true;
 }
-
-uint16_t WordEntrySize(uint8_t length) { return static_cast<uint16_t>(1 + length); }
 
 bool LoadWordLists() {
     String<PathCapacity(79)> base;
@@ -178,6 +225,8 @@ bool LoadWordLists() {
     }
     // No word may go into a table that is not set up; a table this small
     // fails only for want of memory.
+    RecordCount = 0;
+    FarCount = 0;
     if (!Words.Prepare(WordTableSlots, EntryKey, EntryHasKey)) {
         CloseText(list);
         ShowMessage(MessageOutOfMemory);

@@ -19,18 +19,35 @@ enum CaseStyle : uint8_t {
 // Words of the list are cut to this many characters.
 constexpr uint8_t WordCapacity = 31;
 
-// One heap record per listed word, only as long as the word needs, so that
-// a full table of words fits the heap: the word's length, then its spelling
-// (what replaces a matching source word). Its key, the spelling upper-cased
-// in ASCII, is derived where it is needed: every case style spells a word
-// so that its upper case is the key.
+// One record per listed word, only as long as the word needs: the word's
+// length, then its spelling (what replaces a matching source word). Its
+// key, the spelling upper-cased in ASCII, is derived where it is needed:
+// every case style spells a word so that its upper case is the key.
+//
+// Records go to the heap while it keeps a reserve for what the run does
+// after loading; the rest lie outside the data segment (pc/farmemory.h),
+// so that a full table of the longest words fits. An item of the word table
+// is a record on the heap, or a small number (up to the table's slots) that
+// numbers a record outside; EntryOf reads either. A word listed again takes
+// its record over, so a list of any length loads when its distinct words
+// fit.
 struct WordEntry {
     uint8_t Length;
-    char Chars[WordCapacity];  // only the first Length are allocated
+    char Chars[WordCapacity];  // only the first Length are held
 
     Text Spelling() const { return Text(Chars, Length); }
 };
-uint16_t WordEntrySize(uint8_t length);
+
+// A record outside the data segment, read into a copy that the next call
+// reuses.
+const WordEntry& FarEntry(const void* item);
+
+// The record an item of the word table refers to; one outside is a copy
+// that the next call reuses. Inline, since every lookup meets records.
+inline const WordEntry& EntryOf(const void* item) {
+    if (reinterpret_cast<uintptr_t>(item) > WordTableSlots) return *static_cast<const WordEntry*>(item);
+    return FarEntry(item);
+}
 
 extern WordTable Words;
 extern CaseStyle KeywordStyle;  // default StyleUpper

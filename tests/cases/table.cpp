@@ -64,11 +64,13 @@ std::vector<std::string> ShellWords(const std::string& text) {
 std::string WordsFile(int count, int length) {
     std::string text;
     for (int i = 0; i < count; ++i) {
+        // The number in the letters A to P, then Q up to the length: no
+        // two numbers give one word.
         std::string word = "W";
         int n = i;
         do {
-            word += static_cast<char>('A' + n % 26);
-            n /= 26;
+            word += static_cast<char>('A' + n % 16);
+            n /= 16;
         } while (n > 0);
         word.resize(static_cast<size_t>(length), 'Q');
         text += word + "\r\n";

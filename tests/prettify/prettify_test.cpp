@@ -384,6 +384,39 @@ TEST_F(PrettifyTest, FullWordTable) {
     EXPECT_NE(result.Err.find(Message(9)), std::string::npos) << result.Err;
 }
 
+// A full table of the longest words fits in any heap that holds the table's
+// slots: the words the heap cannot keep beside its reserve lie outside it,
+// and a word listed again there takes its record over.
+TEST_F(PrettifyTest, FullTableOfLongWordsInASmallHeap) {
+    std::vector<std::string> words;
+    for (int n = 0; n < 997; ++n) {
+        std::string word = "Word";
+        for (int rest = n, i = 0; i < 3; ++i, rest /= 26) word += static_cast<char>('a' + rest % 26);
+        words.push_back(word + std::string(31 - word.size(), '_'));
+    }
+    std::vector<std::string> again = words;
+    again[996][0] = 'w';
+    words.insert(words.end(), again.begin(), again.end());
+    WriteList(words);
+    auto cased = [](std::string text, int (*to)(int)) {
+        for (char& c : text) c = static_cast<char>(to(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::string source = cased(words[0], tolower) + " " + cased(words[996], toupper);
+    for (const char* heap : {"", "PC_HEAP=16384"}) {
+        support::RunResult result = Prettify({}, source, {heap});
+        EXPECT_EQ(result.ExitCode, 0) << heap << result.Err;
+        EXPECT_EQ(result.Out, cased(source, toupper)) << heap;
+        result = Prettify({"-Kc"}, source, {heap});
+        EXPECT_EQ(result.Out, again[0] + " " + again[996]) << heap;
+    }
+    words.push_back("Overflow");
+    WriteList(words);
+    support::RunResult result = Prettify({}, "word0", {"PC_HEAP=16384"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Err.find(Message(9)), std::string::npos) << result.Err;
+}
+
 TEST_F(PrettifyTest, ReadAndWriteErrors) {
     support::WriteFile(scratch_ / "prog.pas", "begin");
     // Standard input that cannot be read: a directory.

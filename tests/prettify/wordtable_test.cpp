@@ -166,7 +166,11 @@ TEST_F(WordTableTest, MaxProbeBoundsTheLookups) {
     Prepare(997);
     std::string key = "PROCEDURE";
     Item blockers[3] = {{"X1"}, {"X2"}, {"X3"}};
-    for (uint16_t p = 0; p < 3; ++p) table_.Put(table_.Hash(T(key), p), &blockers[p]);
+    // A slot holds an item reference: Put copies the reference, not the item.
+    for (uint16_t p = 0; p < 3; ++p) {
+        void* blocker = &blockers[p];
+        table_.Put(table_.Hash(T(key), p), &blocker);
+    }
     Item item{key};
     EXPECT_TRUE(table_.Insert(T(key), &item));
     EXPECT_EQ(Slot(table_.Hash(T(key), 3)), &item);
@@ -176,7 +180,10 @@ TEST_F(WordTableTest, MaxProbeBoundsTheLookups) {
     // An absent key whose probes 0 to 4 all meet items: only 0 to 3 count.
     std::string absent = "FUNCTION";
     Item more[5] = {{"Y1"}, {"Y2"}, {"Y3"}, {"Y4"}, {"FUNCTION"}};
-    for (uint16_t p = 0; p < 5; ++p) table_.Put(table_.Hash(T(absent), p), &more[p]);
+    for (uint16_t p = 0; p < 5; ++p) {
+        void* other = &more[p];
+        table_.Put(table_.Hash(T(absent), p), &other);
+    }
     KeyCalls = 0;
     EXPECT_EQ(table_.Lookup(T(absent)), nullptr);
     EXPECT_EQ(KeyCalls, 4);
