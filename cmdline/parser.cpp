@@ -260,7 +260,9 @@ void ReadToken() {
     case TokenOption:
         // A value is owed only to the option read last.
         ValueExpected = false;
-        if (Token.Length() >= 3 && Token[1] == Token[2])
+        if (Token.Length() == 2 && Token[1] == '-' && Token[2] == '-')
+            OptionsEnded = true;
+        else if (Token.Length() >= 3 && Token[1] == Token[2])
             ReadLongOption();
         else
             ReadSwitchGroup();
