@@ -13,9 +13,11 @@
 #include "attributes.h"
 #include "breaks.h"
 #include "errors.h"
+#include "heldentry.h"
 #include "paths.h"
 #include "pc/dos.h"
 #include "temporaries.h"
+#include "textout.h"
 #include "trace.h"
 
 namespace {
@@ -105,7 +107,14 @@ uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
     // writer came, before the caller could ask what the handle is. (Writing
     // to one waits for its reader, as a program writing to it should.)
     int waiting = flags == O_RDONLY ? O_NONBLOCK : 0;
-    if (uint16_t error = OpenHost(path, flags | waiting, 0, handle)) return error;
+    if (flags == O_RDONLY) {
+        // Only the user's and root's links are followed to read a file.
+        int fd;
+        if (uint16_t error = OpenForReading(hostPath, waiting, fd)) return error;
+        handle = static_cast<uint16_t>(fd);
+    } else if (uint16_t error = OpenHost(path, flags | waiting, 0, handle)) {
+        return error;
+    }
     // The host opens a directory for reading; DOS refuses.
     struct stat info;
     if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -154,6 +163,31 @@ uint16_t dos::ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& 
     return ErrorNone;
 }
 
+namespace {
+
+// Writes all of the bytes, as DOS writes to a file: a full disk, or a break
+// while a pipe holds the write back, writes fewer.
+uint16_t WriteAll(uint16_t handle, const char* bytes, size_t count, size_t& done) {
+    done = 0;
+    unsigned breaks = BreaksRouted();
+    while (done < count) {
+        ssize_t put = write(handle, bytes + done, count - done);
+        if (put < 0) {
+            // A break or a signal that asks the tool to end, while a pipe
+            // or device holds the write back: the caller's check comes first.
+            if (errno == EINTR && BreaksRouted() == breaks) continue;
+            if (errno == EINTR) break;
+            // A full disk is no error to DOS: it writes fewer bytes.
+            if (errno == ENOSPC || errno == EFBIG) break;
+            return done ? uint16_t(dos::ErrorNone) : DosError(errno);
+        }
+        done += static_cast<size_t>(put);
+    }
+    return dos::ErrorNone;
+}
+
+}  // namespace
+
 uint16_t dos::WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done) {
     Trace("int21 ah=40 bx=%04x cx=%04x", handle, count);
     done = 0;
@@ -164,21 +198,18 @@ uint16_t dos::WriteFile(uint16_t handle, const void* buffer, uint16_t count, uin
         if (position < 0 || ftruncate(handle, position) != 0) return DosError(errno);
         return ErrorNone;
     }
-    unsigned breaks = BreaksRouted();
-    while (done < count) {
-        ssize_t put = write(handle, static_cast<const char*>(buffer) + done, count - done);
-        if (put < 0) {
-            // A break or a signal that asks the tool to end, while a pipe
-            // or device holds the write back: the caller's check comes first.
-            if (errno == EINTR && BreaksRouted() == breaks) continue;
-            if (errno == EINTR) break;
-            // A full disk is no error to DOS: it writes fewer bytes.
-            if (errno == ENOSPC || errno == EFBIG) break;
-            return done ? uint16_t(ErrorNone) : DosError(errno);
-        }
-        done = static_cast<uint16_t>(done + put);
+    size_t written;
+    if (CarriesText(handle)) {
+        // The tools' own text: all of it is out, or the write fell short.
+        std::string text = HostTextOf(handle, static_cast<const char*>(buffer), count);
+        uint16_t error = WriteAll(handle, text.data(), text.size(), written);
+        if (error) return error;
+        done = written == text.size() ? count : 0;
+        return ErrorNone;
     }
-    return ErrorNone;
+    uint16_t error = WriteAll(handle, static_cast<const char*>(buffer), count, written);
+    done = static_cast<uint16_t>(written);
+    return error;
 }
 
 uint16_t dos::CloseFile(uint16_t handle) {
@@ -193,7 +224,10 @@ uint16_t dos::DeleteFile(const char* path) {
     std::string hostPath;
     if (uint16_t error = HostPath(path, hostPath)) return error;
     if (IsReadOnlyFile(hostPath)) return ErrorAccessDenied;
-    if (unlink(hostPath.c_str()) != 0) return DosPathError(errno, hostPath);
+    // Beside a walk's file, in the directory the walk holds.
+    std::string name;
+    int directoryFd = HeldDirectoryOf(hostPath, name);
+    if (unlinkat(directoryFd, name.c_str(), 0) != 0) return DosPathError(errno, hostPath);
     ForgetTemporary(hostPath);
     return ErrorNone;
 }
