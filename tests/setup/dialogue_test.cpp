@@ -132,7 +132,8 @@ TEST_F(DialogueTest, NamesThatAreNoDirectoryAreAskedAgain) {
         if (name == file.string())
             EXPECT_NE(result.Err.find("\n" + name + " is not a directory.\n"), std::string::npos) << result.Err;
         else if (name == "C:\\" || name == "/")
-            EXPECT_NE(result.Err.find("\nsetup: " + name + " names a drive or ends in a separator"), std::string::npos)
+            // Named in host form: drive C: is the host's root.
+            EXPECT_NE(result.Err.find("\nsetup: / names a drive or ends in a separator"), std::string::npos)
                 << result.Err;
         else
             EXPECT_NE(result.Err.find("\nsetup: " + name + " holds a blank or one of * ? < > | \" + = ; , [ ], which "
