@@ -6,6 +6,7 @@
 
 #include "cmdline/filewalk.h"
 #include "cmdline/namelist.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -63,6 +64,7 @@ void RunOverName(Text argument, bool listed) {
     bool any = false;
     uint8_t lookUp = listed ? LookUpListedName(argument, SourceAttributes) : uint8_t(ListedNameToWalk);
     bool single = argument.Empty() || lookUp != ListedNameToWalk;
+    bool walkFailed = WalkFailed();
     if (!single)
         StartFileWalk(argument, OptionValues[LetterIndex(MatchLetter)], SourcePatterns, SourceAttributes);
     CopyString(name, argument);
@@ -77,10 +79,11 @@ void RunOverName(Text argument, bool listed) {
         ++FilesChanged;
         if (!Replace) WriteNameLine(OutputFile, DisplayName(name), NullEnded);
     }
-    if (!any) {
+    if (any) return;
+    // A walk that could not search where the name leads has said why.
+    if ((single || WalkFailed() == walkFailed) && !ShowDriveFault(FindDriveFault(argument)))
         ShowCommonNameMessage(MessageNotFound, argument);
-        if (Failure < 3) Failure = 3;
-    }
+    if (Failure < 3) Failure = 3;
 }
 
 }  // namespace
