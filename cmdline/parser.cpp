@@ -360,7 +360,7 @@ void ParseCommandLine(const OptionSpec* table, uint16_t tableBytes) {
     if (code == 0) return;
     // Switch letters are reported by the tool itself, with its usage.
     if (code == CaptureNotCreated)
-        ShowCommonMessage(code, CaptureDirectory());
+        ShowCommonNameMessage(code, CaptureDirectory());
     else if (code >= 16)
         ShowMessage(1);
     else
