@@ -95,7 +95,7 @@ void ShowPathProblem(uint16_t number, Text directory, Text name) {
     if (skip != 0) AppendString(path, Text("..."));
     for (unsigned i = skip + 1; i <= directory.Length + name.Length; ++i)
         AppendChar(path, i <= directory.Length ? directory[i] : name[i - directory.Length]);
-    ShowCommonMessage(number, path);
+    ShowCommonNameMessage(number, path);
     Failed = true;
 }
 

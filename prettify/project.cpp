@@ -48,6 +48,8 @@ void ShowSummary(uint16_t number, int32_t read, int32_t changed) {
 }
 
 bool Replace;
+// The names -C lists end with a NUL rather than a line end.
+bool NullEnded;
 int32_t FilesRead;
 int32_t FilesChanged;
 uint8_t Failure;
@@ -73,10 +75,10 @@ void RunOverName(Text argument, bool listed) {
         if (outcome == SourceFailed && code > Failure) Failure = code;
         if (outcome != SourceDiffers) continue;
         ++FilesChanged;
-        if (!Replace) WriteTextLine(OutputFile, DisplayName(name));
+        if (!Replace) WriteNameLine(OutputFile, DisplayName(name), NullEnded);
     }
     if (!any) {
-        ShowCommonMessage(MessageNotFound, argument);
+        ShowCommonNameMessage(MessageNotFound, argument);
         if (Failure < 3) Failure = 3;
     }
 }
@@ -85,6 +87,7 @@ void RunOverName(Text argument, bool listed) {
 
 void RunOverFiles(const ArgumentNode* arguments, bool replace) {
     Replace = replace;
+    NullEnded = OptionCount[LetterIndex(NullLetter)] > 0;
     for (const ArgumentNode* argument = arguments; argument; argument = argument->Next)
         RunOverName(argument->Text, false);
     LineString name;

@@ -155,7 +155,7 @@ bool ReadAndClose(TextFile& list, Section section) {
     CloseText(list);
     if (read) return true;
     WriteLineEnd(MessageFile);
-    ShowCommonMessage(18, name);
+    ShowCommonNameMessage(18, name);
     return false;
 }
 
@@ -165,7 +165,7 @@ bool ReadIncludedList(Text name) {
     AssignText(list, name);
     ResetText(list);
     if (TakeTextError(list) != 0) {
-        ShowCommonMessage(16, name);
+        ShowCommonNameMessage(16, name);
         return false;
     }
     return ReadAndClose(list, Section::Included);
@@ -218,7 +218,7 @@ bool LoadWordLists() {
     AssignText(list, name);
     ResetText(list);
     if (TakeTextError(list) != 0) {
-        ShowCommonMessage(16, base);
+        ShowCommonNameMessage(16, base);
         return false;
     }
     // No word may go into a table that is not set up; a table this small

@@ -61,7 +61,7 @@ bool FindEntry(Text path, dos::SearchRecord& found) {
 }
 
 void ShowNotADirectory(Text path) {
-    WriteText(MessageFile, path);
+    WriteName(MessageFile, path);
     ShowMessage(MessageNotADirectory);
 }
 
@@ -93,7 +93,9 @@ void AskQuestion(uint16_t kind, uint16_t first, uint16_t count, Text defaultText
     WriteChar(MessageFile, '(');
     WriteMessageText(MessageDefaultLabel);
     WriteText(MessageFile, ": ");
-    WriteText(MessageFile, defaultText);
+    // A directory is shown as the machine names it; a choice is a word.
+    if (kind == TextQuestion) WriteName(MessageFile, defaultText);
+    else WriteText(MessageFile, defaultText);
     WriteText(MessageFile, "):");
     WriteLineEnd(MessageFile);
     for (;;) {

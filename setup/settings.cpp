@@ -110,7 +110,7 @@ void ReadSettings() {
     if (TakeTextError(SettingsFile)) {
         if (SetupSettings.Quiet || SetupSettings.ConfigGiven) {
             WriteLineEnd(MessageFile);
-            ShowCommonMessage(CommonFileNotFound, SetupSettings.ConfigName);
+            ShowCommonNameMessage(CommonFileNotFound, SetupSettings.ConfigName);
             ExitProgram(3);
         }
         WriteMessageText(MessageNoneFound);
@@ -124,7 +124,7 @@ void ReadSettings() {
     TakeTextError(SettingsFile);
     if (!read) {
         WriteLineEnd(MessageFile);
-        ShowCommonMessage(CommonReadError, SetupSettings.ConfigName);
+        ShowCommonNameMessage(CommonReadError, SetupSettings.ConfigName);
         // Going on with defaults the user did not ask for would install
         // something else than the named answers say.
         if (SetupSettings.Quiet || SetupSettings.ConfigGiven) ExitProgram(4);
@@ -159,14 +159,14 @@ void WriteSettings() {
     Replacement saved;
     if (refused || BeginReplacement(saved, SettingsFileName, SettingsFile) != 0) {
         WriteLineEnd(MessageFile);
-        ShowMessage(MessageMissingOrNotCreated, SettingsFileName);
+        ShowNameMessage(MessageMissingOrNotCreated, SettingsFileName);
         return;
     }
     WriteSettingLines();
     if (TakeTextError(SettingsFile) != 0) {
         AbandonReplacement(saved, SettingsFile);
         WriteLineEnd(MessageFile);
-        ShowMessage(MessageWriteError, SettingsFileName);
+        ShowNameMessage(MessageWriteError, SettingsFileName);
         return;
     }
     if (uint16_t error = FinishReplacement(saved, SettingsFile)) {
@@ -174,7 +174,7 @@ void WriteSettings() {
         WriteLineEnd(MessageFile);
         // Another program saved it in the meantime: its answers stay.
         bool changed = error == dos::ErrorChangedMeanwhile;
-        ShowMessage(changed ? MessageChangedMeanwhile : MessageWriteError, SettingsFileName);
+        ShowNameMessage(changed ? MessageChangedMeanwhile : MessageWriteError, SettingsFileName);
         if (changed) NoteIncomplete();
         return;
     }

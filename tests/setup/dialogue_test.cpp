@@ -31,8 +31,9 @@ TEST_F(DialogueTest, EnterKeepsEveryDefault) {
     EXPECT_EQ(Saved(), "0\r\ninline\r\ntpc\r\n/$g+ $(DFLAG) /u$(LIB) /o$(LIB) /i$(INCLUDE)\r\n" + base + "\r\n" + base +
                            "\\dist\r\n" + base + "\\bin\r\n" + base + "\\lib\r\n" + base + "\\include\r\n");
     // Each question shows its lines, its default and its prompt once.
-    EXPECT_NE(result.Err.find("Which directory shall the programs be installed in?\n(Default: " + base +
-                              "\\bin):\nNew value, or Enter for the default: \n"),
+    // The default directory is shown as the host names it.
+    EXPECT_NE(result.Err.find("Which directory shall the programs be installed in?\n(Default: " + dist_.Root().string() +
+                              "/bin):\nNew value, or Enter for the default: \n"),
               std::string::npos)
         << result.Err;
     EXPECT_EQ(Count(result.Err, "(Default: "), 8);
@@ -67,7 +68,7 @@ TEST_F(DialogueTest, MissingDirectoryIsOfferedForCreation) {
     fs::path made = dist_.Outside("made"), declined = dist_.Outside("declined");
     auto result = dist_.Setup({}, Lines({made.string(), "c", "", declined.string(), "c", "n", "", "", "", "", "", ""}));
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_NE(result.Err.find("setup: The directory " + made.string() + " does not exist.\n\nShall it be created?\n"
+    EXPECT_NE(result.Err.find("setup: The directory " + made.string() + " does not exist.\nShall it be created?\n"
                               "(Default: Y):\n" + YesNoPrompt),
               std::string::npos)
         << result.Err;
@@ -80,7 +81,7 @@ TEST_F(DialogueTest, MissingDirectoryIsOfferedForCreation) {
     result = dist_.Setup({}, Lines({deep.string(), "c", "y", "", "", "", "", "", "", ""}));
     EXPECT_EQ(result.ExitCode, 4) << result.Err;
     EXPECT_NE(result.Err.find("setup: Cannot create the directory " + deep.string() + "."), std::string::npos);
-    EXPECT_NE(result.Err.find("Writing units\\config"), std::string::npos);
+    EXPECT_NE(result.Err.find("Writing units/config"), std::string::npos);
 }
 
 // A path that would fill the line gives way at its start, so that the
@@ -110,10 +111,10 @@ TEST_F(DialogueTest, NamesThatAreNoDirectory) {
         // written: the run ends as not complete.
         EXPECT_EQ(result.ExitCode, 4) << result.Err;
         if (name == file.string())
-            EXPECT_NE(result.Err.find("\n" + name + " is not a directory.\n\n"), std::string::npos) << result.Err;
+            EXPECT_NE(result.Err.find("\n" + name + " is not a directory.\n"), std::string::npos) << result.Err;
         else
             EXPECT_NE(result.Err.find("\nsetup: " + name + " holds a blank or one of * ? < > | \" + = ; , [ ], which "
-                                      "the command interpreter would not read as part of a name.\n\n"),
+                                      "the command interpreter would not read as part of a name.\n"),
                       std::string::npos)
                 << result.Err;
         EXPECT_NE(result.Err.find("setup: LOCATE.BAT and MAN.BAT were not written: " + name +
@@ -197,7 +198,7 @@ TEST_F(DialogueTest, InATerminal) {
     EXPECT_TRUE(echoed);
     for (int n = 4; n <= 10; ++n) answer("", n);
     EXPECT_EQ(terminal.WaitExit(), 0);
-    EXPECT_TRUE(terminal.WaitFor("Writing " + tools.string() + "\\man.bat"));
+    EXPECT_TRUE(terminal.WaitFor("Writing " + tools.string() + "/man.bat"));
     EXPECT_TRUE(fs::exists(tools / "setup"));
 }
 
