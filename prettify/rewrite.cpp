@@ -12,6 +12,7 @@
 
 #include "cmdline/filelist.h"
 #include "frame/charinput.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/memory.h"
 #include "frame/messages.h"
@@ -750,6 +751,7 @@ void RewriteFile(const ArgumentNode* argument) {
         list = BuildFileList(inputName, dos::AttrReadOnly | dos::AttrArchive, nullptr, false, SortReverse, 2);
         if (list == nullptr) {
             // A batch file must see that there was nothing to rewrite.
+            EndAtDriveFault(inputName);
             ShowCommonNameMessage(17, inputName);
             ExitProgram(3);
         }
@@ -772,6 +774,7 @@ void RewriteFile(const ArgumentNode* argument) {
     if (named) {
         CopyString(output, outputArgument->Text);
         if (BeginReplacement(NamedOutput, output, OutputFile) != 0) {
+            EndAtDriveFault(output);
             LineString directory;
             FullDirectory(NamedOutput.Directory, directory);
             ShowNameMessage(MessageCannotCreateTemp, directory);
