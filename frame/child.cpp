@@ -1,8 +1,8 @@
 // Child programs. The child gets the memory above the heap's top and runs
 // with a Ctrl-Break vector that passes a break on to the system's handler,
 // so that the child sees it as its own; both are taken back when it has
-// ended. A break while it ran, or one that ended it, ends the run then, as
-// one recorded meanwhile does. Our buffered output goes out first.
+// ended. A break while it ran ends the run then, as one recorded meanwhile
+// does. Our buffered output goes out first.
 #include "frame/child.h"
 
 #include "frame/frame.h"
@@ -50,9 +50,7 @@ uint16_t RunProgram(Text program, Text commandLine) {
     uint16_t error = dos::Execute(path.Chars, tail);
 
     if (exchange) dos::SetInterruptVector(BreakVector, own);
-    if (dos::TakeChildBreak() ||
-        (error == dos::ErrorNone && dos::ChildExitCode() >> 8 == dos::ChildEndedByBreak))
-        BreakHandler();
+    if (dos::TakeChildBreak()) BreakHandler();
     // A child that stayed resident holds memory above our block: the heap
     // cannot have its area back, and the run ends before it takes any of it.
     if (ResizeBelow(heap::LimitSegment()) != dos::ErrorNone) HeapErrorHandler(1);
