@@ -833,6 +833,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
     bool opened = OpenCharInput(name);
     if (opened) {
+        dos::LimitToSource(InputHandle);
         Discard = false;
         StartPass(name);
         PassInput(false);
