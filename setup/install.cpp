@@ -89,8 +89,6 @@ bool SamePlace(Text a, Text b) {
     return canonicalA[i] == canonicalB[i];
 }
 
-const uint8_t EveryFile = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem | dos::AttrArchive;
-
 // The DOS path of a name in a directory.
 void PathIn(Asciiz& path, Text directory, Text name) {
     LineString joined;
