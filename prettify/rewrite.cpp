@@ -437,16 +437,19 @@ const char* Expect(const char* at, const char* end, const char* word) {
 // for a marker.
 const char* MarkerEnd(uint8_t mode, const char* text, const char* end, bool& undecided) {
     undecided = false;
+    // Expect gives `end` for a text cut short only while more input may
+    // follow; at the input's end `end` is where the text ends.
+    auto goesOn = [end](const char* at) { return at != nullptr && (at != end || AtInputEnd); };
     const char* at = Expect(text, end, "PRETTIFY");
-    if (at != nullptr && at != end) at = Expect(at, end, ":");
+    if (goesOn(at)) at = Expect(at, end, ":");
     bool off = false;
-    if (at != nullptr && at != end) {
+    if (goesOn(at)) {
         const char* on = Expect(at, end, "ON");
         off = on == nullptr;
         at = off ? Expect(at, end, "OFF") : on;
     }
     const char* after = nullptr;
-    if (at != nullptr && at != end) {
+    if (goesOn(at)) {
         while (IsBlank(static_cast<uint8_t>(*at))) ++at;
         if (mode == BraceOpened) {
             if (*at == '}') after = at + 1;

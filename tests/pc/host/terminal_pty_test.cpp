@@ -359,6 +359,18 @@ TEST(TerminalPty, AKeyPastTheRoomBeeps) {
     EXPECT_EQ(Count(After(run.Terminal, "<line>"), "\a"), 3u);
 }
 
+// A character that code page 437 lacks, and Ctrl-D inside a line, cannot be
+// taken: each rings the bell, and the line holds the rest.
+TEST(TerminalPty, ACharacterThatCannotBeTakenBeeps) {
+    const TypedLine line = {"a\xE2\x82\xAC" "b\x04" "c\r", 255, 0, 3, ""};
+    PtyOptions options;
+    options.Steps = {{"<line>", line.Typed, true}};
+    auto run = RunOnPty([&] { return ReadTypedLine(line); }, options);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Result.substr(0, 5), "3:abc");
+    EXPECT_EQ(Count(After(run.Terminal, "<line>"), "\a"), 2u);
+}
+
 // A terminal that cannot position its cursor keeps its own line editing,
 // and the keys that are no characters are taken out of the line it gives.
 TEST(TerminalPty, APlainStreamKeepsTheTerminalsEditingWithoutNonCharacters) {
