@@ -26,6 +26,8 @@ enum : uint16_t {
     ErrorInvalidDrive = 15,
     ErrorNoMoreFiles = 18,
     ErrorFileExists = 80,
+    // The reader of a pipe has gone (a host's pipe; DOS has none).
+    ErrorBrokenPipe = 109,
 };
 
 // Access modes of OpenFile (AL of function 3Dh).
