@@ -6,6 +6,7 @@
 
 #include "cmdline/filewalk.h"
 #include "cmdline/namelist.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -57,16 +58,19 @@ uint8_t Failure;
 const uint8_t SourceAttributes = dos::AttrReadOnly | dos::AttrArchive;
 
 // The files one name stands for (an empty name: standard input, checked
-// only), each passed through. A listed name that names a file is that file.
+// only), each passed through. A listed name that names a file is that
+// file, and one that the exclusions or filters pass over is no fault.
 void RunOverName(Text argument, bool listed) {
     LineString name;
     bool any = false;
     uint8_t lookUp = listed ? LookUpListedName(argument, SourceAttributes) : uint8_t(ListedNameToWalk);
-    bool single = argument.Empty() || lookUp != ListedNameToWalk;
+    if (lookUp == ListedNamePassedOver) return;
+    bool single = argument.Empty() || lookUp == ListedFile;
+    bool walkFailed = WalkFailed();
     if (!single)
         StartFileWalk(argument, OptionValues[LetterIndex(MatchLetter)], SourcePatterns, SourceAttributes);
     CopyString(name, argument);
-    while (single ? !any && lookUp != ListedFileFilteredOut : NextWalkFile(name)) {
+    while (single ? !any : NextWalkFile(name)) {
         any = true;
         bool standardInput = name.Empty();
         ++FilesRead;
@@ -77,10 +81,11 @@ void RunOverName(Text argument, bool listed) {
         ++FilesChanged;
         if (!Replace) WriteNameLine(OutputFile, DisplayName(name), NullEnded);
     }
-    if (!any) {
+    if (any) return;
+    // A walk that could not search where the name leads has said why.
+    if ((single || WalkFailed() == walkFailed) && !ShowDriveFault(FindDriveFault(argument)))
         ShowCommonNameMessage(MessageNotFound, argument);
-        if (Failure < 3) Failure = 3;
-    }
+    if (Failure < 3) Failure = 3;
 }
 
 }  // namespace

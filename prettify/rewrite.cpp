@@ -12,6 +12,7 @@
 
 #include "cmdline/filelist.h"
 #include "frame/charinput.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/memory.h"
 #include "frame/messages.h"
@@ -439,16 +440,19 @@ const char* Expect(const char* at, const char* end, const char* word) {
 // for a marker.
 const char* MarkerEnd(uint8_t mode, const char* text, const char* end, bool& undecided) {
     undecided = false;
+    // Expect gives `end` for a text cut short only while more input may
+    // follow; at the input's end `end` is where the text ends.
+    auto goesOn = [end](const char* at) { return at != nullptr && (at != end || AtInputEnd); };
     const char* at = Expect(text, end, "PRETTIFY");
-    if (at != nullptr && at != end) at = Expect(at, end, ":");
+    if (goesOn(at)) at = Expect(at, end, ":");
     bool off = false;
-    if (at != nullptr && at != end) {
+    if (goesOn(at)) {
         const char* on = Expect(at, end, "ON");
         off = on == nullptr;
         at = off ? Expect(at, end, "OFF") : on;
     }
     const char* after = nullptr;
-    if (at != nullptr && at != end) {
+    if (goesOn(at)) {
         while (IsBlank(static_cast<uint8_t>(*at))) ++at;
         if (mode == BraceOpened) {
             if (*at == '}') after = at + 1;
@@ -750,6 +754,7 @@ void RewriteFile(const ArgumentNode* argument) {
         list = BuildFileList(inputName, dos::AttrReadOnly | dos::AttrArchive, nullptr, false, SortReverse, 2);
         if (list == nullptr) {
             // A batch file must see that there was nothing to rewrite.
+            EndAtDriveFault(inputName);
             ShowCommonNameMessage(17, inputName);
             ExitProgram(3);
         }
@@ -772,6 +777,7 @@ void RewriteFile(const ArgumentNode* argument) {
     if (named) {
         CopyString(output, outputArgument->Text);
         if (BeginReplacement(NamedOutput, output, OutputFile) != 0) {
+            EndAtDriveFault(output);
             LineString directory;
             FullDirectory(NamedOutput.Directory, directory);
             ShowNameMessage(MessageCannotCreateTemp, directory);
@@ -833,6 +839,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
     bool opened = OpenCharInput(name);
     if (opened) {
+        dos::LimitToSource(InputHandle);
         Discard = false;
         StartPass(name);
         PassInput(false);

@@ -3,6 +3,7 @@
 #include "prettify/wordlists.h"
 
 #include "cmdline/options.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/memory.h"
 #include "frame/messages.h"
@@ -165,7 +166,7 @@ bool ReadIncludedList(Text name) {
     AssignText(list, name);
     ResetText(list);
     if (TakeTextError(list) != 0) {
-        ShowCommonNameMessage(16, name);
+        if (!ShowDriveFault(FindDriveFault(name))) ShowCommonNameMessage(16, name);
         return false;
     }
     return ReadAndClose(list, Section::Included);

@@ -3,6 +3,7 @@
 // programs, library and include directories), written exactly as held.
 #include "setup/settings.h"
 
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/replace.h"
@@ -108,8 +109,10 @@ void ReadSettings() {
     AssignText(SettingsFile, SetupSettings.ConfigName);
     ResetText(SettingsFile);
     if (TakeTextError(SettingsFile)) {
-        if (SetupSettings.Quiet || SetupSettings.ConfigGiven) {
+        DriveFault fault = FindDriveFault(SetupSettings.ConfigName);
+        if (SetupSettings.Quiet || SetupSettings.ConfigGiven || fault.Error != dos::ErrorNone) {
             WriteLineEnd(MessageFile);
+            EndAtDriveFault(fault);
             ShowCommonNameMessage(CommonFileNotFound, SetupSettings.ConfigName);
             ExitProgram(3);
         }

@@ -349,9 +349,12 @@ TEST(TerminalPty, ALineIsTypedAndEditedAsDosEditsIt) {
         // A control character shows as ^ and a letter, a tab as blanks.
         {"a\x01" "b\r", 255, 0, 3, "3:a\x01" "b\r 0,3|a^Ab|||"},
         {"a\tb\r", 255, 0, 3, "3:a\tb\r 0,3|a       b|||"},
-        // Ctrl-D and Ctrl-Z are characters of the line, not the terminal's
-        // end-of-file and suspend keys.
-        {"a\x04" "b\r", 255, 0, 3, "3:a\x04" "b\r 0,3|a^Db|||"},
+        // Ctrl-Z is a character of the line, not the terminal's suspend
+        // key. Ctrl-D on an empty line is the end of input, as at any Linux
+        // terminal: the line DOS gives for Ctrl-Z; inside a line it is no
+        // character (and beeps).
+        {"a\x04" "b\r", 255, 0, 3, "2:ab\r 0,3|ab|||"},
+        {"\x04", 255, 0, 3, "1:\x1A\r 0,3||||"},
         {"a\x1A" "b\r", 255, 0, 3, "3:a\x1A" "b\r 0,3|a^Zb|||"},
         // Cursor, function and Alt keys are no characters: nothing is entered.
         // The left cursor key takes a character back, as on DOS.
@@ -385,6 +388,18 @@ TEST(TerminalPty, AKeyPastTheRoomBeeps) {
     auto run = RunOnPty([&] { return ReadTypedLine(line); }, options);
     ASSERT_TRUE(run.Finished);
     EXPECT_EQ(Count(After(run.Terminal, "<line>"), "\a"), 3u);
+}
+
+// A character that code page 437 lacks, and Ctrl-D inside a line, cannot be
+// taken: each rings the bell, and the line holds the rest.
+TEST(TerminalPty, ACharacterThatCannotBeTakenBeeps) {
+    const TypedLine line = {"a\xE2\x82\xAC" "b\x04" "c\r", 255, 0, 3, ""};
+    PtyOptions options;
+    options.Steps = {{"<line>", line.Typed, true}};
+    auto run = RunOnPty([&] { return ReadTypedLine(line); }, options);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Result.substr(0, 5), "3:abc");
+    EXPECT_EQ(Count(After(run.Terminal, "<line>"), "\a"), 2u);
 }
 
 // A terminal that cannot position its cursor keeps its own line editing,
