@@ -276,12 +276,14 @@ void FinishWalk() {
     Batch = nullptr;
 }
 
-// The batch's block: half of the heap's largest, in 32 bits, so that room
-// stays for the work on each file; a name at the least.
+// The batch's block: the heap's largest but what the work on each file may
+// take (or half of a small heap), in 32 bits; a name at the least.
 void TakeBatchBlock() {
     if (Batch) return;
     const uint32_t slot = sizeof(EntryName) + sizeof(uint16_t);
-    uint32_t room = heap::LargestFree() / 2u / slot;
+    const uint32_t Reserve = 4096;
+    uint32_t free = heap::LargestFree();
+    uint32_t room = (free > 2 * Reserve ? free - Reserve : free / 2u) / slot;
     if (room == 0) room = 1;
     BatchRoom = static_cast<uint16_t>(room);
     BlockSize = static_cast<uint16_t>(room * slot);
