@@ -6,6 +6,7 @@
 
 #include "cmdline/filewalk.h"
 #include "cmdline/namelist.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -48,6 +49,8 @@ void ShowSummary(uint16_t number, int32_t read, int32_t changed) {
 }
 
 bool Replace;
+// The names -C lists end with a NUL rather than a line end.
+bool NullEnded;
 int32_t FilesRead;
 int32_t FilesChanged;
 uint8_t Failure;
@@ -61,6 +64,7 @@ void RunOverName(Text argument, bool listed) {
     bool any = false;
     uint8_t lookUp = listed ? LookUpListedName(argument, SourceAttributes) : uint8_t(ListedNameToWalk);
     bool single = argument.Empty() || lookUp != ListedNameToWalk;
+    bool walkFailed = WalkFailed();
     if (!single)
         StartFileWalk(argument, OptionValues[LetterIndex(MatchLetter)], SourcePatterns, SourceAttributes);
     CopyString(name, argument);
@@ -73,18 +77,20 @@ void RunOverName(Text argument, bool listed) {
         if (outcome == SourceFailed && code > Failure) Failure = code;
         if (outcome != SourceDiffers) continue;
         ++FilesChanged;
-        if (!Replace) WriteTextLine(OutputFile, DisplayName(name));
+        if (!Replace) WriteNameLine(OutputFile, DisplayName(name), NullEnded);
     }
-    if (!any) {
-        ShowCommonMessage(MessageNotFound, argument);
-        if (Failure < 3) Failure = 3;
-    }
+    if (any) return;
+    // A walk that could not search where the name leads has said why.
+    if ((single || WalkFailed() == walkFailed) && !ShowDriveFault(FindDriveFault(argument)))
+        ShowCommonNameMessage(MessageNotFound, argument);
+    if (Failure < 3) Failure = 3;
 }
 
 }  // namespace
 
 void RunOverFiles(const ArgumentNode* arguments, bool replace) {
     Replace = replace;
+    NullEnded = OptionCount[LetterIndex(NullLetter)] > 0;
     for (const ArgumentNode* argument = arguments; argument; argument = argument->Next)
         RunOverName(argument->Text, false);
     LineString name;

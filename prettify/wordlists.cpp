@@ -3,6 +3,7 @@
 #include "prettify/wordlists.h"
 
 #include "cmdline/options.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/memory.h"
 #include "frame/messages.h"
@@ -11,6 +12,7 @@
 #include "pc/farmemory.h"
 #include "pc/heap.h"
 #include "pc/psp.h"
+#include "prettify/wordchars.h"
 
 WordTable Words;
 CaseStyle KeywordStyle = StyleUpper;
@@ -97,9 +99,12 @@ void EnterWord(Text line, CaseStyle style) {
     uint8_t length = word.Length();
     String<WordCapacity> key;
     CopyString(key, word);
-    UpperAscii(key);
+    for (uint8_t i = 1; i <= length; ++i) key[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(key[i])));
     String<WordCapacity> form;
-    CopyString(form, style == StyleUpper ? Text(key) : Text(word));
+    // A style changes ASCII letters only: every other byte is spelled as
+    // listed.
+    CopyString(form, word);
+    if (style == StyleUpper) UpperAscii(form);
     if (style == StyleLower) LowerAscii(form);
     WordEntry entry;
     entry.Length = length;
@@ -151,7 +156,7 @@ bool ReadAndClose(TextFile& list, Section section) {
     CloseText(list);
     if (read) return true;
     WriteLineEnd(MessageFile);
-    ShowCommonMessage(18, name);
+    ShowCommonNameMessage(18, name);
     return false;
 }
 
@@ -161,7 +166,7 @@ bool ReadIncludedList(Text name) {
     AssignText(list, name);
     ResetText(list);
     if (TakeTextError(list) != 0) {
-        ShowCommonMessage(16, name);
+        if (!ShowDriveFault(FindDriveFault(name))) ShowCommonNameMessage(16, name);
         return false;
     }
     return ReadAndClose(list, Section::Included);
@@ -184,12 +189,6 @@ void ChooseCaseStyles() {
     RoutineStyle = StyleFromOption('R', StyleAsListed, MessageBadRoutineStyle);
 }
 
-namespace {
-
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-}  // namespace
-
 const WordEntry& FarEntry(const void* item) {
     farmemory::Read(FarSegment, FarOffset(item), &Fetched, sizeof Fetched);
     return Fetched;
@@ -198,7 +197,7 @@ const WordEntry& FarEntry(const void* item) {
 Text EntryKey(const void* entry) {
     static char key[WordCapacity];
     const WordEntry& word = EntryOf(entry);
-    for (uint8_t i = 0; i < word.Length; ++i) key[i] = AsciiUpper(word.Chars[i]);
+    for (uint8_t i = 0; i < word.Length; ++i) key[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(word.Chars[i])));
     return Text(key, word.Length);
 }
 
@@ -206,7 +205,7 @@ bool EntryHasKey(const void* entry, Text key) {
     const WordEntry& word = EntryOf(entry);
     if (word.Length != key.Length) return false;
     for (uint8_t i = 0; i < key.Length; ++i)
-        if (AsciiUpper(word.Chars[i]) != key.Chars[i]) return false;
+        if (FoldedLetter(static_cast<uint8_t>(word.Chars[i])) != static_cast<uint8_t>(key.Chars[i])) return false;
     return true;
 }
 
@@ -220,7 +219,7 @@ bool LoadWordLists() {
     AssignText(list, name);
     ResetText(list);
     if (TakeTextError(list) != 0) {
-        ShowCommonMessage(16, base);
+        ShowCommonNameMessage(16, base);
         return false;
     }
     // No word may go into a table that is not set up; a table this small

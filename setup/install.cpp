@@ -2,7 +2,9 @@
 // "copy" line run by the command interpreter; what arrived is then compared
 // with its source byte for byte, so that a copy that failed, in part or
 // because the interpreter never started, loses nothing when the sources are
-// deleted, and the run ends with 4.
+// deleted, and the run ends with 4. A target file that the copy created and
+// that did not arrive whole is deleted: a partial program would hang when
+// run.
 #include "setup/install.h"
 
 #include "frame/child.h"
@@ -74,26 +76,8 @@ bool SameContents(Text sourcePath, Text targetPath) {
     return same;
 }
 
-// The target holds a file of that name with the source's bytes. A name and
-// a size alone would take an old file that the copy could not replace (a
-// read-only one of an earlier installation) for the new one.
-bool Arrived(Text directory, Text target, const dos::SearchRecord& source) {
-    LineString targetPath;
-    JoinPath(targetPath, target, NameOf(source));
-    Asciiz name;
-    MakeAsciiz(targetPath, name);
-    dos::SearchRecord found;
-    uint8_t files = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem | dos::AttrArchive;
-    if (dos::FindFirst(name.Chars, files, found) != dos::ErrorNone || (found.Attribute & dos::AttrDirectory) != 0 ||
-        found.Size != source.Size)
-        return false;
-    LineString sourcePath;
-    JoinPath(sourcePath, directory, NameOf(source));
-    return SameContents(sourcePath, targetPath);
-}
-
-// Both name the same directory, however each is spelled.
-bool SameDirectory(Text a, Text b) {
+// Both name the same directory or file, however each is spelled.
+bool SamePlace(Text a, Text b) {
     Asciiz pathA, pathB;
     MakeAsciiz(a, pathA);
     MakeAsciiz(b, pathB);
@@ -104,6 +88,38 @@ bool SameDirectory(Text a, Text b) {
     while (canonicalA[i] == canonicalB[i] && canonicalA[i]) ++i;
     return canonicalA[i] == canonicalB[i];
 }
+
+const uint8_t EveryFile = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem | dos::AttrArchive;
+
+// The target holds a file of that name with the source's bytes. A name and
+// a size alone would take an old file that the copy could not replace (a
+// read-only one of an earlier installation) for the new one; and a target
+// name that stands for the source itself (a link someone put there after
+// the copy) holds no copy.
+bool Arrived(Text directory, Text target, const dos::SearchRecord& source) {
+    LineString targetPath;
+    JoinPath(targetPath, target, NameOf(source));
+    Asciiz name;
+    MakeAsciiz(targetPath, name);
+    dos::SearchRecord found;
+    if (dos::FindFirst(name.Chars, EveryFile, found) != dos::ErrorNone || (found.Attribute & dos::AttrDirectory) != 0 ||
+        found.Size != source.Size)
+        return false;
+    LineString sourcePath;
+    JoinPath(sourcePath, directory, NameOf(source));
+    return !SamePlace(sourcePath, targetPath) && SameContents(sourcePath, targetPath);
+}
+
+// Which of the directory's files, by their place in its listing, the target
+// did not hold before the copy: a copy that fails may leave a partial file
+// under such a name. Past the first 64 none is noted, and none deleted.
+const uint8_t MostNoted = 64;
+uint8_t CreatedByCopy[MostNoted / 8];
+
+bool IsCopied(const dos::SearchRecord& entry) {
+    return entry.Name[0] != '.' && (entry.Attribute & (dos::AttrDirectory | dos::AttrVolume)) == 0;
+}
+
 
 // The copy, or false when it could not run: the line would not fit the
 // command tail, or the interpreter could not be started.
@@ -119,21 +135,59 @@ bool RunCopy(Text source, Text target) {
     return RunProgram(SetupSettings.ShellPath, line) == dos::ErrorNone;
 }
 
+// Walks the files of the directory and notes which names the target does not
+// hold yet.
+void NoteNewNames(Text directory, Text target) {
+    LineString pattern;
+    JoinPath(pattern, directory, Text("*.*"));
+    Asciiz search;
+    MakeAsciiz(pattern, search);
+    uint8_t index = 0;
+    dos::SearchRecord entry;
+    for (uint16_t error = dos::FindFirst(search.Chars, EveryAttribute, entry); error == dos::ErrorNone;
+         error = dos::FindNext(entry)) {
+        if (!IsCopied(entry)) continue;
+        if (index == MostNoted) break;
+        LineString path;
+        JoinPath(path, target, NameOf(entry));
+        Asciiz name;
+        MakeAsciiz(path, name);
+        dos::SearchRecord found;
+        uint8_t bit = static_cast<uint8_t>(1u << (index & 7));
+        if (dos::FindFirst(name.Chars, EveryFile | dos::AttrDirectory, found) == dos::ErrorNone)
+            CreatedByCopy[index >> 3] &= static_cast<uint8_t>(~bit);
+        else
+            CreatedByCopy[index >> 3] |= bit;
+        ++index;
+    }
+}
+
 // Walks the files of the directory and tells whether each arrived in the
 // target; with `deleteArrived` the ones that did are deleted. Entries that
-// are no files (subdirectories, a volume label) are no part of a copy.
+// are no files (subdirectories, a volume label) are no part of a copy. A
+// target file the copy created that did not arrive is deleted.
 bool CheckArrivals(Text directory, Text target, bool deleteArrived) {
     LineString pattern;
     JoinPath(pattern, directory, Text("*.*"));
     Asciiz search;
     MakeAsciiz(pattern, search);
     bool complete = true;
+    uint8_t index = 0;
     dos::SearchRecord entry;
     for (uint16_t error = dos::FindFirst(search.Chars, EveryAttribute, entry); error == dos::ErrorNone;
          error = dos::FindNext(entry)) {
-        if (entry.Name[0] == '.' || (entry.Attribute & (dos::AttrDirectory | dos::AttrVolume)) != 0) continue;
+        if (!IsCopied(entry)) continue;
+        bool created = index < MostNoted && (CreatedByCopy[index >> 3] & (1u << (index & 7))) != 0;
+        ++index;
         if (!Arrived(directory, target, entry)) {
             complete = false;
+            if (created) {
+                LineString path;
+                JoinPath(path, target, NameOf(entry));
+                Asciiz name;
+                MakeAsciiz(path, name);
+                dos::DeleteFile(name.Chars);
+            }
             continue;
         }
         if (!deleteArrived) continue;
@@ -166,9 +220,11 @@ void InstallDirectory(Text source, Text target, char action) {
     if (action != '1' && action != '2') return;
     // Onto itself a copy brings nothing, and deleting the sources would
     // delete the only copies.
-    if (SameDirectory(source, target)) return;
+    if (SamePlace(source, target)) return;
     bool move = action == '2';
-    bool copied = IsDirectory(target) && RunCopy(source, target);
+    bool copied = IsDirectory(target);
+    if (copied) NoteNewNames(source, target);
+    copied = copied && RunCopy(source, target);
     bool complete = copied && CheckArrivals(source, target, move);
     if (move) {
         // The database may have gone with the programs.
