@@ -205,6 +205,15 @@ void ShowFallback(uint16_t number, Text reason) {
     WriteTextLine(MessageFile, line);
 }
 
+// The tool's answer to a database that turns out missing, once: a message
+// it shows while ending must not come here again.
+void MissingDatabase() {
+    if (void (*missing)() = DatabaseMissing) {
+        DatabaseMissing = nullptr;
+        missing();
+    }
+}
+
 void SelectCommonSection() { CopyString(MessageSection, "(all)"); }
 void SelectOwnSection() { CopyString(MessageSection, ProgramName); }
 
@@ -367,14 +376,33 @@ bool MessageDatabaseFound() {
     return true;
 }
 
+void (*DatabaseMissing)();
+
+void NoteMissingDatabase() {
+    ReportMissingDatabase(Text(" is missing beside the program, along PATH and in the current directory."));
+    WriteLineEnd(MessageFile);
+    SuccessDenied = true;
+}
+
+void EndWithoutDatabase() {
+    NoteMissingDatabase();
+    ExitProgram(3);
+}
+
+void ReportMissingDatabase(Text where) {
+    WriteText(MessageFile, ProgramName);
+    WriteText(MessageFile, ": ");
+    // Not found, the path is the bare name searched for; a found file that
+    // may not be believed left it empty.
+    WriteName(MessageFile, DatabasePath.Empty() ? Text("tools.ini") : DatabasePath.View());
+    WriteText(MessageFile, where);
+}
+
 void ShowMessage(uint16_t number, Text argument) {
-    if (DatabasePath.Empty()) {
-        ShowFallback(number, " (error string database file not found)");
-        return;
-    }
     LineString first;
     if (!OpenDatabase()) {
         ShowFallback(number, " (error string database file not found)");
+        MissingDatabase();
         return;
     }
     if (!FindMessageLine(number, first)) {
@@ -421,7 +449,10 @@ void ShowCommonMessage(uint16_t number, Text argument) {
 
 void MessageText(uint16_t number, StringRef text) {
     text.Clear();
-    if (!OpenDatabase()) return;
+    if (!OpenDatabase()) {
+        MissingDatabase();
+        return;
+    }
     LineString found;
     if (FindMessageLine(number, found)) {
         LineString next;
