@@ -8,6 +8,7 @@
 #include "frame/messages.h"
 #include "prettify/options.h"
 #include "prettify/project.h"
+#include "prettify/projectlist.h"
 #include "prettify/rewrite.h"
 #include "prettify/wordlists.h"
 
@@ -17,7 +18,7 @@ namespace {
 // output.
 ArgumentNode StandardStreams;
 
-enum : uint16_t { MessageTooManyNames = 20 };
+enum : uint16_t { MessageTooManyNames = 20, MessageDiffWithoutCheck = 29 };
 
 }  // namespace
 
@@ -34,6 +35,11 @@ int main() {
         ShowMessage(MessageTooManyNames);
         ExitProgram(1);
     }
+    // A diff is what a check shows in place of the names.
+    if (OptionCount[LetterIndex(DiffLetter)] > 0 && !check) {
+        ShowMessage(MessageDiffWithoutCheck);
+        ExitProgram(1);
+    }
     const ArgumentNode* argument = ArgumentList;
     if (argument == nullptr) {
         // Files are rewritten in place only when they are named.
@@ -46,8 +52,11 @@ int main() {
     KeepComments = OptionCount[LetterIndex(KeepCommentsLetter)] > 0;
     ChooseCaseStyles();
     Words.Init(sizeof(void*));
-    if (!LoadWordLists()) ExitProgram(1);
-    if (check || replace) RunOverFiles(argument, replace);
+    LineString projectList;
+    projectList.Clear();
+    if (OptionCount[LetterIndex(NoProjectLetter)] == 0) FindProjectList(projectList);
+    if (!LoadWordLists(projectList)) ExitProgram(1);
+    if (check || replace) RunOverFiles(argument, replace, projectList);
     RewriteFile(argument);
     ExitProgram(0);
 }

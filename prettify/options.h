@@ -1,7 +1,8 @@
 // prettify's option table: help, the version, the INCLUDE files, the case
 // styles of the two sections of the word list, comments left as they
-// stand, and the runs over many files: rewriting them in place, checking
-// them, and the patterns a directory's tree is searched with.
+// stand, the project's word list left out, and the runs over many files:
+// rewriting them in place, checking them (naming the files or showing a
+// diff), and the patterns a directory's tree is searched with.
 #pragma once
 
 #include "cmdline/options.h"
@@ -20,12 +21,18 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("CHECK", "", 'C', 0),
     OptionRow("MATCH", "", 'M', OptionRepeatable | OptionTakesValue),
     OptionRow("COMMENTS", "KEEP", 'L', 0),
+    OptionRow("DIFF", "", 'D', 0),
+    OptionRow("NO-PROJECT", "", 'N', 0),
 };
-static_assert(sizeof PrettifyOptions == 13 * sizeof(OptionSpec), "a row is 32 bytes");
+static_assert(sizeof PrettifyOptions == 15 * sizeof(OptionSpec), "a row is 32 bytes");
 
 // The letters of the runs over many files.
 const char WriteLetter = 'W';
 const char CheckLetter = 'C';
 const char MatchLetter = 'M';
+// A check shows what it would change as a unified diff.
+const char DiffLetter = 'D';
+// No project word list is looked for.
+const char NoProjectLetter = 'N';
 // Comments are left as they stand.
 const char KeepCommentsLetter = 'L';

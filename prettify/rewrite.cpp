@@ -239,16 +239,19 @@ void WriteError() {
     Discard = true;
 }
 
+// Where the pass writes: OutputFile, or a stream of PassSourceInto's.
+TextFile* Target = &OutputFile;
+
 void Write(const char* from, const char* to) {
     if (from == to || Discard) return;
-    WriteBytes(OutputFile, from, static_cast<uint16_t>(to - from));
-    if (TakeTextError(OutputFile) != 0) WriteError();
+    WriteBytes(*Target, from, static_cast<uint16_t>(to - from));
+    if (TakeTextError(*Target) != 0) WriteError();
 }
 
 void Flush() {
     if (Discard) return;
-    FlushText(OutputFile);
-    if (TakeTextError(OutputFile) != 0) WriteError();
+    FlushText(*Target);
+    if (TakeTextError(*Target) != 0) WriteError();
 }
 
 // --- The rules ---
@@ -570,4 +573,17 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
         return SourceFailed;
     }
     return SourceDiffers;
+}
+
+bool PassSourceInto(Text name, TextFile& stream) {
+    InputErrorsEndRun = false;
+    WriteErrorsEndRun = false;
+    if (!OpenCharInput(name)) return false;
+    Target = &stream;
+    Discard = false;
+    StartPass(name);
+    PassInput(false);
+    CloseCharInput();
+    Target = &OutputFile;
+    return !InputFailed && !WriteBroken;
 }

@@ -210,7 +210,7 @@ bool EntryHasKey(const void* entry, Text key) {
     return true;
 }
 
-bool LoadWordLists() {
+bool LoadWordLists(Text projectList) {
     String<PathCapacity(79)> base;
     ProgramPathWithoutExtension(base);
     String<PathCapacity(79)> name;
@@ -237,8 +237,9 @@ bool LoadWordLists() {
     if (!ReadAndClose(list, Section::Keywords)) ExitProgram(4);
 
     // Every INCLUDE list is tried, so that one run names every list that
-    // failed; then none of the files is touched.
-    bool included = true;
+    // failed; then none of the files is touched. The project's list comes
+    // first, so that the command line's lists spell over it.
+    bool included = projectList.Empty() || ReadIncludedList(projectList);
     unsigned include = LetterIndex('I');
     while (OptionCount[include] > 0) {
         OptionValueNode* value = OptionValues[include];
