@@ -10,6 +10,7 @@
 #include "cmdline/options.h"
 #include "cmdline/wildcard.h"
 #include "frame/memory.h"
+#include "frame/messages.h"
 #include "frame/text.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
@@ -91,6 +92,11 @@ bool AppendWhole(StringRef s, Text text) {
     return true;
 }
 
+enum : uint16_t { MessagePathTooLong = 24 };  // "Path too long: $"
+
+// The most the levels may take: a block the heap can hand out.
+const uint32_t MostLevelBytes = 0xFFF0;
+
 // One level of the walk: the search in one directory for one component of
 // the path, the length of that directory's name, and where the component
 // starts in the rest of the path.
@@ -141,8 +147,16 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
     unsigned depthLimit = 1;
     for (unsigned i = firstAt; i <= rest.Length; ++i)
         if (rest[i] == '\\') ++depthLimit;
-    uint16_t levelsSize = static_cast<uint16_t>(depthLimit * sizeof(Level));
+    // In 32 bits, so that no depth wraps the request; one past the heap's
+    // reach is a path too long to walk.
+    uint32_t levelsBytes = static_cast<uint32_t>(depthLimit) * sizeof(Level);
+    if (levelsBytes > MostLevelBytes) {
+        ShowCommonMessage(MessagePathTooLong, rest);
+        return;
+    }
+    uint16_t levelsSize = static_cast<uint16_t>(levelsBytes);
     Level* levels = static_cast<Level*>(heap::Allocate(levelsSize));
+    if (levels == nullptr) return;
 
     unsigned depth = 0;
     bool last;
@@ -194,6 +208,12 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
 FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
                          uint8_t sortKey, uint16_t mostEntries) {
     if (path.Empty()) return start;
+    // A doubled backslash names no directory of its own, and collapsed the
+    // path's backslashes bound the levels.
+    LineString collapsed;
+    CopyString(collapsed, path);
+    CollapseBackslashes(collapsed);
+    path = collapsed;
     // The root: C:\, C:, \ or nothing.
     unsigned rootLength = path.Length >= 2 && path[2] == ':' ? 3 : 1;
     if (rootLength > path.Length || path[rootLength] != '\\') --rootLength;

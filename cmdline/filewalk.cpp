@@ -1,22 +1,36 @@
 // The walk over the files of one argument, without recursion and without a
-// list of the tree: the current directory's path is the walk's only stack,
-// each directory's files are taken in sorted batches of a fixed size, and
-// the next subdirectory is the first one after the last, by name, found by
-// searching the directory again. Nothing is processed while a search is
-// under way, so the caller may create, rename and delete files in the
-// directory between two files.
+// list of the tree: the current directory's path and the handles of the
+// directories it lies in are the walk's only stack, each directory's files
+// are taken in sorted batches on the heap, and the next subdirectory is the
+// first one after the last, by name, found by searching the directory
+// again. Nothing is processed while a search is under way, so the caller may
+// create, rename and delete files in the directory between two files.
 #include "cmdline/filewalk.h"
 
 #include "cmdline/filelist.h"
+#include "cmdline/filters.h"
 #include "cmdline/wildcard.h"
 #include "frame/memory.h"
+#include "frame/messages.h"
 #include "frame/text.h"
+#include "pc/dirhandle.h"
 #include "pc/dos.h"
+#include "pc/heap.h"
 
 namespace {
 
+enum : uint16_t {
+    MessageCannotOpen = 16,    // "Cannot open $."
+    MessagePathTooLong = 24,   // "Path too long: $"
+    MessageCannotSearch = 25,  // "Cannot search the directory $."
+    MessageOthersLink = 26,    // "Another user's link, not followed: $"
+};
+
 typedef String<PathCapacity(127)> DirectoryString;
 typedef String<PathCapacity(12)> EntryName;
+
+// Each directory entered adds a name and a backslash to the path.
+const unsigned MostDepth = PathCapacity(127) / 2u + 1u;
 
 // Where the walk stands in the current directory: handing out its files,
 // looking for its next subdirectory, or finished altogether.
@@ -38,11 +52,25 @@ uint8_t ComponentCount;
 DirectoryString Here;
 uint8_t Depth;  // directories entered below the start
 uint8_t Phase;
-// The files of the current directory still to hand out, sorted, and the
-// name handed out last; a batch that came back full may have more after it.
-EntryName Batch[WalkBatchSize];
-uint8_t BatchCount;
-uint8_t BatchNext;
+// The handle of the start directory and of each one entered below it.
+dos::DirectoryHandle Handles[MostDepth];
+// Handles[0] to Handles[Depth] are open.
+bool HandlesOpen;
+bool Failed;
+// The current directory could not be searched: it was named once.
+bool Unsearchable;
+
+// The files of the current directory still to hand out, a batch of names
+// on the heap in the order Order gives, and the name handed out last; a
+// batch that came back full may have more after it. While a batch is
+// gathered, Order is a heap with the largest name first, so that a full
+// batch keeps the smallest names after the last one handed out.
+uint16_t* Order;
+EntryName* Batch;
+uint16_t BatchRoom;
+uint16_t BlockSize;
+uint16_t BatchCount;
+uint16_t BatchNext;
 bool BatchWasFull;
 EntryName LastFile;
 bool AnyFileYet;
@@ -54,6 +82,39 @@ bool NameBefore(Text a, Text b) {
     for (unsigned i = 1; i <= a.Length && i <= b.Length; ++i)
         if (a[i] != b[i]) return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]);
     return a.Length < b.Length;
+}
+
+// Names `directory` and `name` together with the message (whose argument
+// ends it); a path longer than the line gives way at its front, so that its
+// end shows.
+void ShowPathProblem(uint16_t number, Text directory, Text name) {
+    const unsigned Room = 200;
+    LineString path;
+    path.Clear();
+    unsigned skip = directory.Length + name.Length > Room ? directory.Length + name.Length - (Room - 3u) : 0;
+    if (skip != 0) AppendString(path, Text("..."));
+    for (unsigned i = skip + 1; i <= directory.Length + name.Length; ++i)
+        AppendChar(path, i <= directory.Length ? directory[i] : name[i - directory.Length]);
+    ShowCommonMessage(number, path);
+    Failed = true;
+}
+
+// The message for an entry that cannot be reached: another user's link, or
+// the one given.
+void ShowEntryProblem(uint16_t error, uint16_t number, Text directory, Text name) {
+    ShowPathProblem(error == dos::ErrorOthersLink ? uint16_t(MessageOthersLink) : number, directory, name);
+}
+
+// The current directory's path with `name` and, for a directory, a
+// backslash, as ASCIIZ; false when it is too long for `room` characters.
+bool PathHere(Text name, bool directory, unsigned room, Asciiz& path) {
+    unsigned length = Here.Length() + name.Length + (directory ? 1u : 0u);
+    if (length > room) return false;
+    CopyBytes(path.Chars, Here.Chars(), Here.Length());
+    CopyBytes(path.Chars + Here.Length(), name.Chars, name.Length);
+    if (directory) path.Chars[length - 1] = '\\';
+    path.Chars[length] = 0;
+    return true;
 }
 
 // Component `level` (from 1) of the argument, below its root.
@@ -93,108 +154,108 @@ bool MatchesTreePatterns(Text name) {
     return false;
 }
 
-// Searches the current directory with the mask; hands each entry found to
-// `take`.
-void SearchHere(uint8_t mask, void (*take)(const FoundFile& found)) {
+// Searches the current directory with the mask, for the names after
+// `after`; hands each entry found to `take` until it answers false. A
+// directory that cannot be searched is named once.
+void SearchHere(uint8_t mask, Text after, bool (*take)(const FoundFile& found)) {
+    if (Unsearchable) return;
     char pattern[DirectoryString::Capacity + sizeof "*.*"];
     CopyBytes(pattern, Here.Chars(), Here.Length());
     CopyBytes(pattern + Here.Length(), "*.*", sizeof "*.*");
+    Asciiz first;
+    MakeAsciiz(after, first);
     dos::SearchRecord record;
     FoundFile found;
-    for (uint16_t error = dos::FindFirst(pattern, mask, record); error == dos::ErrorNone;
-         error = dos::FindNext(record)) {
+    uint16_t error = dos::FindFirstIn(Handles[Depth], pattern, mask, first.Chars, record);
+    for (; error == dos::ErrorNone; error = dos::FindNext(record)) {
         KeepRecord(record, found);
-        take(found);
+        if (!take(found)) return;
+    }
+    if (error == dos::ErrorNoMoreFiles || error == dos::ErrorFileNotFound) return;
+    Unsearchable = true;
+    // DOS finds no path deeper than its room, though the directory is there.
+    ShowPathProblem(error == dos::ErrorPathNotFound ? MessagePathTooLong : MessageCannotSearch, Here, Text());
+}
+
+bool SlotBefore(uint16_t a, uint16_t b) { return NameBefore(Batch[a], Batch[b]); }
+
+void SwapOrder(unsigned a, unsigned b) {
+    uint16_t kept = Order[a];
+    Order[a] = Order[b];
+    Order[b] = kept;
+}
+
+// Restores the heap of the first `count` of Order below position `at`.
+void SiftDown(unsigned at, unsigned count) {
+    for (;;) {
+        unsigned child = 2 * at + 1;
+        if (child >= count) return;
+        if (child + 1 < count && SlotBefore(Order[child], Order[child + 1])) ++child;
+        if (!SlotBefore(Order[at], Order[child])) return;
+        SwapOrder(at, child);
+        at = child;
     }
 }
 
-// Puts a file that matches and passes the filters into the sorted batch; a
-// full batch drops its last name.
-void TakeFile(const FoundFile& found) {
-    if (found.Attr & dos::AttrDirectory) return;
+// Puts a file that matches and passes the filters into the batch; a full
+// batch gives up its largest name for a smaller one. In a search that hands
+// out names in order, a full batch ends it.
+bool TakeFile(const FoundFile& found) {
+    if (found.Attr & dos::AttrDirectory) return true;
     Text name = found.Name;
-    if (AnyFileYet && !NameBefore(LastFile, name)) return;
-    if (!(WholeTree ? MatchesTreePatterns(name) : Matches(name, Component(ComponentCount)))) return;
-    if (!PassesFilters(found)) return;
-    unsigned at = BatchCount;
-    while (at > 0 && NameBefore(name, Batch[at - 1])) --at;
-    if (at == WalkBatchSize) return;
-    unsigned last = BatchCount < WalkBatchSize ? BatchCount : WalkBatchSize - 1u;
-    for (unsigned i = last; i > at; --i) CopyString(Batch[i], Batch[i - 1]);
-    CopyString(Batch[at], name);
-    if (BatchCount < WalkBatchSize) ++BatchCount;
+    if (AnyFileYet && !NameBefore(LastFile, name)) return true;
+    if (!(WholeTree ? MatchesTreePatterns(name) : Matches(name, Component(ComponentCount)))) return true;
+    if (ExcludedEntry(Here, name) || !PassesFilters(found)) return true;
+    if (BatchCount < BatchRoom) {
+        unsigned at = BatchCount++;
+        Order[at] = static_cast<uint16_t>(at);
+        CopyString(Batch[at], name);
+        while (at > 0 && SlotBefore(Order[(at - 1) / 2], Order[at])) {
+            SwapOrder((at - 1) / 2, at);
+            at = (at - 1) / 2;
+        }
+    } else if (NameBefore(name, Batch[Order[0]])) {
+        CopyString(Batch[Order[0]], name);
+        SiftDown(0, BatchCount);
+    }
+    return BatchCount < BatchRoom || !dos::SearchesInNameOrder();
 }
 
-// The batch: the first WalkBatchSize files after the one handed out last, in
+// The batch: the first BatchRoom files after the one handed out last, in
 // name order, that match and pass the filters.
 void FillBatch() {
     BatchCount = 0;
     BatchNext = 0;
-    SearchHere(AttributeMask, TakeFile);
-    BatchWasFull = BatchCount == WalkBatchSize;
+    SearchHere(AttributeMask, AnyFileYet ? Text(LastFile) : Text(), TakeFile);
+    BatchWasFull = BatchCount == BatchRoom;
+    for (unsigned count = BatchCount; count > 1; --count) {
+        SwapOrder(0, count - 1);
+        SiftDown(0, count - 1);
+    }
 }
 
 // The subdirectory a search for the next one has found so far.
 EntryName NextFound;
 bool AnyFound;
 
-void TakeDirectory(const FoundFile& found) {
-    if (!(found.Attr & dos::AttrDirectory)) return;
+bool TakeDirectory(const FoundFile& found) {
+    if (!(found.Attr & dos::AttrDirectory)) return true;
     Text name = found.Name;
-    if (WholeTree ? name[1] == '.' : !Matches(name, Component(Depth + 1))) return;
-    if (!LastDirectory.Empty() && !NameBefore(LastDirectory, name)) return;
-    if (AnyFound && !NameBefore(name, NextFound)) return;
+    if (WholeTree ? name[1] == '.' : !Matches(name, Component(Depth + 1))) return true;
+    if (!LastDirectory.Empty() && !NameBefore(LastDirectory, name)) return true;
+    if (AnyFound && !NameBefore(name, NextFound)) return true;
+    if (ExcludedEntry(Here, name)) return true;
     CopyString(NextFound, name);
     AnyFound = true;
+    return !dos::SearchesInNameOrder();
 }
 
 // The first subdirectory after LastDirectory (all of them when it is empty)
 // that matches the level below, into NextFound; false when there is none.
 bool FindNextDirectory() {
     AnyFound = false;
-    SearchHere(static_cast<uint8_t>(AttributeMask | dos::AttrDirectory), TakeDirectory);
+    SearchHere(static_cast<uint8_t>(AttributeMask | dos::AttrDirectory), LastDirectory, TakeDirectory);
     return AnyFound;
-}
-
-// The canonical name of the current directory, once it is asked for.
-char HereCanonical[dos::TrueNameRoom];
-bool HereKnown;
-
-// Whether the entry of the current directory lies where its name says: on
-// the host a symbolic link to somewhere else does not, and a tree is only
-// what lies below the directory named, so a link can neither lead a walk
-// out of it nor round in a loop. Where the names cannot be had (DOS has no
-// links) the entry is taken.
-bool LiesHere(Text name) {
-    LineString path;
-    Asciiz asciiz;
-    if (!HereKnown) {
-        CopyString(path, Here);
-        AppendChar(path, '.');
-        MakeAsciiz(path, asciiz);
-        if (dos::TrueName(asciiz.Chars, HereCanonical) != dos::ErrorNone) return true;
-        HereKnown = true;
-    }
-    CopyString(path, Here);
-    AppendString(path, name);
-    MakeAsciiz(path, asciiz);
-    char canonical[dos::TrueNameRoom];
-    if (dos::TrueName(asciiz.Chars, canonical) != dos::ErrorNone) return true;
-    unsigned length = 0;
-    while (HereCanonical[length] != 0) ++length;
-    unsigned end = 0;
-    while (canonical[end] != 0) ++end;
-    if (length == 0) return true;
-    if (end <= length || !SameFolded(Text(canonical, static_cast<uint8_t>(length)),
-                                     Text(HereCanonical, static_cast<uint8_t>(length))))
-        return false;
-    // The root's canonical name ends in its backslash already.
-    unsigned start = length;
-    if (HereCanonical[length - 1] != '\\') {
-        if (canonical[start] != '\\') return false;
-        ++start;
-    }
-    return SameFolded(Text(canonical + start, static_cast<uint8_t>(end - start)), name);
 }
 
 void EnterPhase(uint8_t phase) {
@@ -204,7 +265,53 @@ void EnterPhase(uint8_t phase) {
     BatchWasFull = true;
     AnyFileYet = false;
     LastDirectory.Clear();
-    HereKnown = false;
+}
+
+// Enters the subdirectory NextFound of the current directory; false, after
+// naming it unless it is left out by design, when it cannot be.
+bool EnterNextFound() {
+    CopyString(LastDirectory, NextFound);
+    Asciiz path;
+    if (!PathHere(NextFound, true, Here.Capacity, path) || Depth + 1u >= MostDepth) {
+        ShowPathProblem(MessagePathTooLong, Here, NextFound);
+        return false;
+    }
+    uint16_t error = dos::EnterDirectory(Handles[Depth], path.Chars, !WholeTree, Handles[Depth + 1]);
+    // A link in a tree, or a name gone since the search.
+    if (error == dos::ErrorIsLink || error == dos::ErrorFileNotFound || error == dos::ErrorPathNotFound)
+        return false;
+    if (error) {
+        ShowEntryProblem(error, MessageCannotSearch, Here, NextFound);
+        return false;
+    }
+    AppendString(Here, NextFound);
+    AppendChar(Here, '\\');
+    ++Depth;
+    Unsearchable = false;
+    return true;
+}
+
+void FinishWalk() {
+    dos::ReleaseEntry();
+    if (HandlesOpen)
+        for (unsigned level = Depth + 1u; level-- > 0;) dos::CloseDirectory(Handles[level]);
+    HandlesOpen = false;
+    Phase = Finished;
+    if (Batch) heap::Release(Order, BlockSize);
+    Batch = nullptr;
+}
+
+// The batch's block: half of the heap's largest, in 32 bits, so that room
+// stays for the work on each file; a name at the least.
+void TakeBatchBlock() {
+    if (Batch) return;
+    const uint32_t slot = sizeof(EntryName) + sizeof(uint16_t);
+    uint32_t room = heap::LargestFree() / 2u / slot;
+    if (room == 0) room = 1;
+    BatchRoom = static_cast<uint16_t>(room);
+    BlockSize = static_cast<uint16_t>(room * slot);
+    Order = static_cast<uint16_t*>(heap::Allocate(BlockSize));
+    Batch = reinterpret_cast<EntryName*>(Order + room);
 }
 
 bool NamesDirectory(Text path) {
@@ -228,48 +335,85 @@ bool NamesDirectory(Text path) {
            (record.Attribute & dos::AttrDirectory) != 0;
 }
 
+// Opens the directory the walk starts in; a directory that is there but
+// cannot be opened is named.
+void OpenStart() {
+    Asciiz asciiz;
+    MakeAsciiz(Here, asciiz);
+    uint16_t error = dos::OpenDirectory(asciiz.Chars, Handles[0]);
+    HandlesOpen = error == dos::ErrorNone;
+    if (!error) return;
+    Phase = Finished;
+    if (error != dos::ErrorFileNotFound && error != dos::ErrorPathNotFound)
+        ShowEntryProblem(error, MessageCannotSearch, Here, Text());
+}
+
 }  // namespace
 
+bool WalkFailed() { return Failed; }
+
 void StartFileWalk(Text argument, const OptionValueNode* treePatterns, Text defaultPatterns, uint8_t attributeMask) {
+    FinishWalk();
     CopyString(Argument, argument);
     CollapseBackslashes(Argument);
     TreePatterns = treePatterns;
     DefaultPatterns = defaultPatterns;
     AttributeMask = attributeMask;
     Depth = 0;
+    Unsearchable = false;
     Here.Clear();
     WholeTree = NamesDirectory(Argument);
     if (WholeTree) {
         CopyString(Here, Argument);
         char last = Argument[Argument.Length()];
-        bool fits = true;
         if (last != '\\' && !(last == ':' && Argument.Length() == 2)) {
-            fits = Here.Length() < Here.Capacity;
+            if (Here.Length() == Here.Capacity) {
+                ShowPathProblem(MessagePathTooLong, Here, Text());
+                EnterPhase(Finished);
+                return;
+            }
             AppendChar(Here, '\\');
         }
-        EnterPhase(fits ? InFiles : Finished);
-        return;
+        EnterPhase(InFiles);
+    } else {
+        // The root: C:\, C:, \ or nothing; the components follow it.
+        unsigned root = Argument.Length() >= 2 && Argument[2] == ':' ? 3 : 1;
+        if (root > Argument.Length() || Argument[root] != '\\') --root;
+        RootLength = static_cast<uint8_t>(root);
+        CopyString(Here, Text(Argument.Chars(), RootLength));
+        ComponentCount = 1;
+        for (unsigned i = root + 1; i <= Argument.Length(); ++i)
+            if (Argument[i] == '\\') ++ComponentCount;
+        EnterPhase(Argument.Length() == root ? Finished : AtFileLevel() ? InFiles : InDirectories);
+        if (Phase == Finished) return;
     }
-    // The root: C:\, C:, \ or nothing; the components follow it.
-    unsigned root = Argument.Length() >= 2 && Argument[2] == ':' ? 3 : 1;
-    if (root > Argument.Length() || Argument[root] != '\\') --root;
-    RootLength = static_cast<uint8_t>(root);
-    CopyString(Here, Text(Argument.Chars(), RootLength));
-    ComponentCount = 1;
-    for (unsigned i = root + 1; i <= Argument.Length(); ++i)
-        if (Argument[i] == '\\') ++ComponentCount;
-    EnterPhase(Argument.Length() == root ? Finished : AtFileLevel() ? InFiles : InDirectories);
+    OpenStart();
+    if (Phase != Finished) TakeBatchBlock();
 }
 
 bool NextWalkFile(StringRef name) {
     for (;;) {
-        if (Phase == Finished) return false;
+        if (Phase == Finished) {
+            FinishWalk();
+            return false;
+        }
         if (Phase == InFiles) {
             if (BatchNext == BatchCount && BatchWasFull) FillBatch();
             if (BatchNext < BatchCount) {
-                CopyString(LastFile, Batch[BatchNext++]);
+                CopyString(LastFile, Batch[Order[BatchNext++]]);
                 AnyFileYet = true;
-                if (WholeTree && !LiesHere(LastFile)) continue;
+                Asciiz path;
+                if (!PathHere(LastFile, false, name.Capacity, path)) {
+                    ShowPathProblem(MessagePathTooLong, Here, LastFile);
+                    continue;
+                }
+                uint16_t error = dos::HoldEntry(Handles[Depth], path.Chars, !WholeTree);
+                // A link in a tree, or a name gone since the search.
+                if (error == dos::ErrorIsLink || error == dos::ErrorFileNotFound) continue;
+                if (error) {
+                    ShowEntryProblem(error, MessageCannotOpen, Here, LastFile);
+                    continue;
+                }
                 CopyString(name, Here);
                 AppendString(name, LastFile);
                 return true;
@@ -278,17 +422,7 @@ bool NextWalkFile(StringRef name) {
             continue;
         }
         if (MayDescend() && FindNextDirectory()) {
-            // A path too long to hold is passed over, never cut.
-            uint8_t length = Here.Length();
-            if (NextFound.Length() + 1u > static_cast<unsigned>(Here.Capacity - length) ||
-                (WholeTree && !LiesHere(NextFound))) {
-                CopyString(LastDirectory, NextFound);
-                continue;
-            }
-            AppendString(Here, NextFound);
-            AppendChar(Here, '\\');
-            ++Depth;
-            EnterPhase(AtFileLevel() ? InFiles : InDirectories);
+            if (EnterNextFound()) EnterPhase(AtFileLevel() ? InFiles : InDirectories);
             continue;
         }
         if (Depth == 0) {
@@ -296,6 +430,8 @@ bool NextWalkFile(StringRef name) {
             continue;
         }
         // Back up one level, to look for the directory after this one.
+        dos::ReleaseEntry();
+        dos::CloseDirectory(Handles[Depth]);
         unsigned end = Here.Length() - 1u;
         unsigned start = end;
         while (start > 1 && Here[start - 1] != '\\' && Here[start - 1] != ':') --start;
@@ -303,5 +439,6 @@ bool NextWalkFile(StringRef name) {
         CopyString(LastDirectory, Text(Here.Chars() + start - 1, static_cast<uint8_t>(end - start + 1)));
         Here.SetLength(start - 1);
         --Depth;
+        Unsearchable = false;
     }
 }

@@ -4,6 +4,8 @@
 
 #include "cmdline/options.h"
 #include "cmdline/values.h"
+#include "cmdline/wildcard.h"
+#include "frame/text.h"
 
 namespace {
 
@@ -66,4 +68,52 @@ uint8_t SetFileFilter(char letter, Text value) {
     // A value read completely leaves the position on its added blank.
     if (!read || pos < value.Length) return 14;
     return 0;
+}
+
+bool ExcludedEntry(Text directory, Text name) {
+    for (const ArgumentNode* node = ExclusionList; node; node = node->Next) {
+        Text pattern = node->Text;
+        // No name holds a '/': in a pattern it can only part directories.
+        LineString spelled;
+        spelled.Clear();
+        bool path = false;
+        for (unsigned i = 1; i <= pattern.Length; ++i) {
+            char c = pattern[i] == '/' ? '\\' : pattern[i];
+            path |= c == '\\';
+            AppendChar(spelled, c);
+        }
+        if (!path) {
+            if (MatchWildcard(name, pattern)) return true;
+            continue;
+        }
+        // A path too long to hold is matched by no path pattern.
+        if (directory.Length + name.Length > 255u) continue;
+        LineString whole;
+        CopyString(whole, directory);
+        AppendString(whole, name);
+        if (MatchWildcard(whole, spelled)) return true;
+    }
+    return false;
+}
+
+bool ExcludedPath(Text path) {
+    if (ExclusionList == nullptr) return false;
+    LineString spelled;
+    CopyString(spelled, path);
+    unsigned start = 1;
+    for (unsigned at = 1; at <= spelled.Length() + 1u; ++at) {
+        if (at <= spelled.Length()) {
+            if (spelled[at] == '/') spelled[at] = '\\';
+            // A drive is no entry of a directory.
+            if (at == 2 && spelled[at] == ':') start = 3;
+            if (spelled[at] != '\\') continue;
+        }
+        if (at > start) {
+            Text directory(spelled.Chars(), static_cast<uint8_t>(start - 1));
+            Text name(spelled.Chars() + start - 1, static_cast<uint8_t>(at - start));
+            if (ExcludedEntry(directory, name)) return true;
+        }
+        start = at + 1;
+    }
+    return false;
 }

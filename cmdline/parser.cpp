@@ -232,7 +232,19 @@ void ReadFilter() {
         SetError(SetFileFilter(letter, value));
 }
 
+// A name in a response file or a capture's output may be written with '/'
+// between its parts, as the host's programs print names; no DOS name holds
+// one.
+void TakeSlashesAsBackslashes() {
+    if (!TokenFromResponseFile) return;
+    for (unsigned i = 1; i <= Token.Length(); ++i)
+        if (Token[i] == '/') Token[i] = '\\';
+}
+
 void ReadValueOrArgument() {
+    // A lone '-' or '/' stands for an empty argument.
+    bool lone = TokenKind == TokenPlain && Token.Length() == 1 && (Token[1] == '-' || Token[1] == '/');
+    TakeSlashesAsBackslashes();
     if (ValueExpected) {
         ValueExpected = false;
         if (OptionalLetter == 0 || IsFixedValue(OptionalLetter, Token)) {
@@ -240,8 +252,6 @@ void ReadValueOrArgument() {
             return;
         }
     }
-    // A lone '-' or '/' stands for an empty argument.
-    bool lone = TokenKind == TokenPlain && Token.Length() == 1 && (Token[1] == '-' || Token[1] == '/');
     AppendArgument(ArgumentList, LastArgument, ArgumentCount, lone ? Text() : Text(Token));
 }
 

@@ -5,6 +5,7 @@
 
 #include "frame/text.h"
 #include "pc/dos.h"
+#include "pc/names.h"
 #include "pc/psp.h"
 
 const uint8_t* CommandTail;
@@ -37,6 +38,12 @@ void AppendCut(StringRef token, char c) {
 }
 
 bool LineEnd(char c) { return c == CarriageReturn || c == LineFeed; }
+
+bool NamesFile(Text word) {
+    Asciiz name;
+    MakeAsciiz(word, name);
+    return names::SlashWordNamesFile(name.Chars);
+}
 
 // A read error makes the stream look ended; the file then stays open with
 // its error pending, so that the caller finds the error instead of a short
@@ -180,6 +187,9 @@ bool NextToken(StringRef pendingCapture, StringRef token) {
     uint8_t length = token.Length();
     if (TokenKind != TokenQuoted && length >= 2 && (token[1] == '-' || token[1] == '/'))
         TokenKind = TokenOption;
+    // On the host a file's absolute path begins with '/'.
+    if (TokenKind == TokenOption && token[1] == '/' && TokenFromResponseFile && NamesFile(token))
+        TokenKind = TokenPlain;
     if (TokenKind == TokenResponse && length == 0) {
         TokenKind = TokenPlain;
         AppendCut(token, '@');

@@ -11,6 +11,7 @@
 #include "frame/messages.h"
 #include "frame/text.h"
 #include "frame/textfile.h"
+#include "pc/dirhandle.h"
 #include "pc/dos.h"
 
 bool FromKeyboard;
@@ -22,7 +23,7 @@ uint16_t InputHandle;
 
 namespace {
 
-enum : uint16_t { CannotOpenMessage = 16, CannotReadMessage = 18 };
+enum : uint16_t { CannotOpenMessage = 16, CannotReadMessage = 18, OthersLinkMessage = 26 };
 enum : uint8_t { OpenFailedCode = 3, ReadFailedCode = 4 };
 
 constexpr uint16_t StandardInputHandle = 0;
@@ -50,8 +51,8 @@ uint32_t SizeFromHere(uint16_t handle) {
     return atEnd && end != 0xFFFFFFFFu && end > here ? end - here : 0;
 }
 
-bool CannotOpen(Text name) {
-    ShowCommonMessage(CannotOpenMessage, DisplayName(name));
+bool CannotOpen(Text name, uint16_t error) {
+    ShowCommonMessage(error == dos::ErrorOthersLink ? OthersLinkMessage : CannotOpenMessage, DisplayName(name));
     if (InputErrorsEndRun) ExitProgram(OpenFailedCode);
     InputFailed = true;
     return false;
@@ -75,16 +76,16 @@ bool OpenCharInput(Text name) {
     if (FromKeyboard) {
         AssignScreen(KeyboardText);
         ResetText(KeyboardText);
-        if (TakeTextError(KeyboardText)) return CannotOpen(name);
+        if (TakeTextError(KeyboardText)) return CannotOpen(name, dos::ErrorNone);
     } else if (name.Empty()) {
         InputHandle = StandardInputHandle;
     } else {
         Asciiz path;
         MakeAsciiz(name, path);
-        if (OpenFileForReading(path.Chars, InputHandle)) {
+        if (uint16_t error = OpenFileForReading(path.Chars, InputHandle)) {
             // Nothing is open: a later close must not close another handle.
             InputHandle = StandardInputHandle;
-            return CannotOpen(name);
+            return CannotOpen(name, error);
         }
     }
     CopyString(InputName, name);

@@ -28,17 +28,17 @@ enum : uint16_t {
 
 // Standard input held, and a result being compared: both go at the end of
 // the run, whatever ends it.
-LineString HeldInput;
-LineString Result;
+enum : uint8_t { HeldInput, Result };
+String<PathCapacity(79)> Temporaries[2];
 void (*PreviousCleanup)();
 bool CleanupInstalled;
 
-void Delete(StringRef name) {
-    if (name.Length() == 0) return;
+void Delete(uint8_t which) {
+    if (Temporaries[which].Empty()) return;
     Asciiz path;
-    MakeAsciiz(name, path);
+    MakeAsciiz(Temporaries[which], path);
     dos::DeleteFile(path.Chars);
-    name.Clear();
+    Temporaries[which].Clear();
 }
 
 void RemoveTemporaries() {
@@ -49,7 +49,7 @@ void RemoveTemporaries() {
 
 // A new temporary file, open for writing; false when none could be made
 // (reported). The clean-up is in place before the file exists.
-bool MakeTemporary(StringRef name, uint16_t& handle) {
+bool MakeTemporary(uint8_t which, uint16_t& handle) {
     if (!CleanupInstalled) {
         PreviousCleanup = ExitCleanup;
         ExitCleanup = RemoveTemporaries;
@@ -57,8 +57,8 @@ bool MakeTemporary(StringRef name, uint16_t& handle) {
     }
     LineString directory;
     TempDirectory(Text(), directory);
-    name.Clear();
-    if (MakeTempFile(directory, name, handle)) return true;
+    Temporaries[which].Clear();
+    if (MakeTempFile(directory, Temporaries[which], handle)) return true;
     ShowMessage(MessageCannotCreateTemp, directory);
     return false;
 }
@@ -67,14 +67,6 @@ bool MakeTemporary(StringRef name, uint16_t& handle) {
 
 constexpr uint16_t WindowSize = 512;
 
-struct Line {
-    uint32_t Start;
-    uint32_t End;  // after its line feed, or the files' end
-    bool Changed;
-
-    bool Empty() const { return Start == End; }
-};
-
 uint16_t Handles[2];  // the source, the result
 char* Bytes[2];
 uint32_t WindowStart;
@@ -82,148 +74,139 @@ uint16_t WindowLength;
 uint32_t Size;
 bool Failed;
 
-void Fill(uint32_t offset) {
-    WindowStart = offset;
-    WindowLength = 0;
-    uint16_t want = Size - offset < WindowSize ? static_cast<uint16_t>(Size - offset) : WindowSize;
-    for (unsigned file = 0; file < 2; ++file) {
-        uint32_t at;
-        uint16_t got;
-        if (dos::SeekFile(Handles[file], dos::SeekFromStart, static_cast<int32_t>(offset), at) != dos::ErrorNone ||
-            dos::ReadFile(Handles[file], Bytes[file], want, got) != dos::ErrorNone || got != want) {
-            Failed = true;
-            return;
+// The byte at an offset below Size of the source (0) or the result (1).
+char ByteAt(uint8_t file, uint32_t offset) {
+    if (offset - WindowStart >= WindowLength) {
+        WindowStart = offset;
+        WindowLength = Size - offset < WindowSize ? static_cast<uint16_t>(Size - offset) : WindowSize;
+        for (uint8_t each = 0; each < 2; ++each) {
+            uint32_t at;
+            uint16_t got;
+            if (dos::SeekFile(Handles[each], dos::SeekFromStart, static_cast<int32_t>(offset), at) != dos::ErrorNone ||
+                dos::ReadFile(Handles[each], Bytes[each], WindowLength, got) != dos::ErrorNone || got != WindowLength)
+                Failed = true;
         }
     }
-    WindowLength = want;
-}
-
-// The byte at an offset below Size of the source (0) or the result (1).
-char ByteAt(unsigned file, uint32_t offset) {
-    if (offset - WindowStart >= WindowLength) Fill(offset);
     return Failed ? '\n' : Bytes[file][offset - WindowStart];
 }
 
-Line LineAt(uint32_t start) {
-    Line line{start, start, false};
-    while (line.End < Size && !Failed) {
-        char c = ByteAt(0, line.End);
-        if (c != ByteAt(1, line.End)) line.Changed = true;
-        ++line.End;
-        if (c == '\n') break;
+// The line from `start`: LineEnd is the offset after its line feed (or the
+// end; `start` itself at the end), LineChanged whether the files differ in
+// it.
+uint32_t LineEnd;
+bool LineChanged;
+
+void LineAt(uint32_t start) {
+    LineEnd = start;
+    LineChanged = false;
+    while (LineEnd < Size && !Failed) {
+        char c = ByteAt(0, LineEnd);
+        if (c != ByteAt(1, LineEnd++)) LineChanged = true;
+        if (c == '\n') return;
     }
-    return line;
 }
 
 // --- Writing ---
 
-void Write(Text text) { WriteText(OutputFile, text); }
+void Put(const char* text) {
+    uint16_t length = 0;
+    while (text[length] != 0) ++length;
+    WriteBytes(OutputFile, text, length);
+}
+
+void PutNumber(uint32_t number) {
+    char digits[10];
+    uint8_t first = sizeof digits;
+    do {
+        digits[--first] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    WriteBytes(OutputFile, digits + first, static_cast<uint16_t>(sizeof digits - first));
+}
 
 // The lines from `from` up to `to` of one file, each after the prefix; a
 // last line without a line feed is marked as diff marks it.
-void WriteLines(char prefix, unsigned file, uint32_t from, uint32_t to) {
+void WriteLines(char prefix, uint8_t file, uint32_t from, uint32_t to) {
     bool lineStart = true;
-    for (uint32_t at = from; at < to && !Failed;) {
+    for (uint32_t at = from; at < to; ++at) {
+        char c = ByteAt(file, at);
         if (lineStart) WriteChar(OutputFile, prefix);
-        ByteAt(file, at);
-        if (Failed) return;
-        const char* bytes = Bytes[file] + (at - WindowStart);
-        uint32_t room = WindowStart + WindowLength - at;
-        if (to - at < room) room = to - at;
-        uint16_t count = 0;
-        lineStart = false;
-        while (count < room && !lineStart) lineStart = bytes[count++] == '\n';
-        WriteBytes(OutputFile, bytes, count);
-        at += count;
+        WriteChar(OutputFile, c);
+        lineStart = c == '\n';
     }
-    if (to == Size && ByteAt(file, Size - 1) != '\n') Write(Text("\n\\ No newline at end of file\n"));
+    if (!lineStart && to == Size) Put("\n\\ No newline at end of file\n");
 }
 
-// "-5" for one line, "-5,3" for more.
-void WriteRange(char sign, uint32_t first, uint32_t count) {
-    LineString range;
-    range.Clear();
-    AppendChar(range, sign);
-    AppendDecimal(range, static_cast<int32_t>(first));
-    if (count != 1) {
-        AppendChar(range, ',');
-        AppendDecimal(range, static_cast<int32_t>(count));
-    }
-    Write(range);
-}
+// The name in the headers.
+const char* LabelChars;
+uint8_t LabelLength;
 
-void WriteHunks(Text label) {
+[[gnu::noinline]] void WriteHunks() {
     uint32_t at = 0;
+    uint32_t before = 0;  // the line before `at`
     uint32_t number = 1;  // the number of the line at `at`
-    Line previous{0, 0, false};
     bool headed = false;
     for (;;) {
-        Line line = LineAt(at);
-        if (Failed || line.Empty()) return;
-        if (!line.Changed) {
-            previous = line;
-            at = line.End;
+        LineAt(at);
+        if (LineEnd == at) return;
+        if (!LineChanged) {
+            before = at;
+            at = LineEnd;
             ++number;
             continue;
         }
-        // The line before is unchanged: it is the hunk's first.
-        uint32_t first = number > 1 ? previous.Start : line.Start;
-        uint32_t firstNumber = number > 1 ? number - 1 : number;
-        Line last = line;
-        uint32_t lastNumber = number;
-        Line scan = line;
-        uint32_t scanNumber = number;
-        for (unsigned unchanged = 0; unchanged < 3;) {
-            Line next = LineAt(scan.End);
-            if (next.Empty()) break;
-            ++scanNumber;
-            if (next.Changed) {
-                last = next;
-                lastNumber = scanNumber;
-                unchanged = 0;
+        // The hunk: the line before, the changes that at most two unchanged
+        // lines part, and the line after the last of them.
+        uint32_t first = number > 1 ? before : at;
+        uint32_t firstNumber = number > 1 ? number - 1 : 1;
+        uint32_t end = LineEnd;
+        uint32_t lines = number - firstNumber + 1;
+        uint32_t count = lines;
+        for (uint8_t unchanged = 0; unchanged < 3;) {
+            uint32_t next = LineEnd;
+            LineAt(next);
+            if (LineEnd == next) break;
+            ++lines;
+            unchanged = LineChanged ? 0 : static_cast<uint8_t>(unchanged + 1);
+            if (unchanged < 2) {
+                end = LineEnd;
+                count = lines;
+            }
+        }
+        for (const char* side = headed ? "" : "-+"; *side; ++side) {
+            Put(*side == '-' ? "--- a/" : "+++ b/");
+            WriteBytes(OutputFile, LabelChars, LabelLength);
+            Put("\n");
+        }
+        headed = true;
+        // "@@ -5,3 +5,3 @@", a range of one line without its count.
+        Put("@@");
+        for (uint8_t side = 0; side < 2; ++side) {
+            Put(side == 0 ? " -" : " +");
+            PutNumber(firstNumber);
+            if (count == 1) continue;
+            Put(",");
+            PutNumber(count);
+        }
+        Put(" @@\n");
+        for (uint32_t line = first; line < end && !Failed;) {
+            LineAt(line);
+            uint32_t run = LineEnd;
+            if (!LineChanged) {
+                WriteLines(' ', 0, line, run);
             } else {
-                ++unchanged;
+                // A run of changed lines, first as they were.
+                while (run < end && LineChanged) {
+                    LineAt(run);
+                    if (LineChanged) run = LineEnd;
+                }
+                WriteLines('-', 0, line, run);
+                WriteLines('+', 1, line, run);
             }
-            scan = next;
+            line = run;
         }
-        Line after = LineAt(last.End);
-        bool trailing = !after.Empty();
-        uint32_t end = trailing ? after.End : last.End;
-        uint32_t count = lastNumber + (trailing ? 1 : 0) - firstNumber + 1;
-        if (Failed) return;
-        if (!headed) {
-            Write(Text("--- a/"));
-            Write(label);
-            Write(Text("\n+++ b/"));
-            Write(label);
-            Write(Text("\n"));
-            headed = true;
-        }
-        Write(Text("@@ "));
-        WriteRange('-', firstNumber, count);
-        Write(Text(" "));
-        WriteRange('+', firstNumber, count);
-        Write(Text(" @@\n"));
-        for (uint32_t o = first; o < end && !Failed;) {
-            Line here = LineAt(o);
-            if (!here.Changed) {
-                WriteLines(' ', 0, here.Start, here.End);
-                o = here.End;
-                continue;
-            }
-            uint32_t runEnd = here.End;
-            while (runEnd < end) {
-                Line more = LineAt(runEnd);
-                if (!more.Changed) break;
-                runEnd = more.End;
-            }
-            WriteLines('-', 0, o, runEnd);
-            WriteLines('+', 1, o, runEnd);
-            o = runEnd;
-        }
-        previous = trailing ? after : last;
         at = end;
-        number = lastNumber + (trailing ? 2 : 1);
+        number = firstNumber + count;
     }
 }
 
@@ -233,78 +216,98 @@ uint32_t SizeOf(uint16_t handle) {
     return size;
 }
 
-}  // namespace
-
-uint8_t HoldStandardInput(StringRef name) {
-    name.Clear();
+// Standard input copied to a temporary file; false when that fails
+// (reported).
+bool HoldStandardInput() {
     uint16_t handle;
-    if (!MakeTemporary(HeldInput, handle)) return 4;
+    if (!MakeTemporary(HeldInput, handle)) return false;
     char block[WindowSize];
-    for (;;) {
-        uint16_t got, put;
-        if (dos::ReadFile(0, block, sizeof block, got) != dos::ErrorNone) {
-            dos::CloseFile(handle);
-            Delete(HeldInput);
-            ShowCommonMessage(18, DisplayName(Text()));
-            return 4;
+    uint16_t got, put;
+    uint16_t error;
+    do {
+        error = dos::ReadFile(0, block, sizeof block, got);
+        if (error == dos::ErrorNone && got != 0) {
+            error = dos::WriteFile(handle, block, got, put);
+            if (put != got) error = TextErrorDiskFull;
         }
-        if (got == 0) break;
-        if (dos::WriteFile(handle, block, got, put) != dos::ErrorNone || put != got) {
-            dos::CloseFile(handle);
-            ShowMessage(MessageWriteError, HeldInput);
-            Delete(HeldInput);
-            return 4;
-        }
-    }
+    } while (error == dos::ErrorNone && got != 0);
     dos::CloseFile(handle);
-    CopyString(name, HeldInput);
-    return 0;
+    if (error == dos::ErrorNone) return true;
+    ShowMessage(MessageWriteError, Temporaries[HeldInput]);
+    return false;
 }
 
-void ReleaseStandardInput() { Delete(HeldInput); }
-
-uint8_t ShowDiff(Text source, Text label) {
+// The source's result in a temporary file, its handle in Handles[1]; false
+// when it could not be made whole (reported).
+[[gnu::noinline]] bool MakeResult(Text source) {
     uint16_t handle;
-    if (!MakeTemporary(Result, handle)) return 4;
+    if (!MakeTemporary(Result, handle)) return false;
     TextFile result{};
-    AttachText(result, Result, handle);
+    AttachText(result, Temporaries[Result], handle);
     bool made = PassSourceInto(source, result);
-    handle = DetachText(result);
-    if (TakeTextError(result) != 0) {
-        made = false;
-        ShowMessage(MessageWriteError, Result);
-    }
-    Handles[1] = handle;
+    Handles[1] = DetachText(result);
+    if (TakeTextError(result) == 0) return made;
+    ShowMessage(MessageWriteError, Temporaries[Result]);
+    return false;
+}
+
+[[gnu::noinline]] bool OpenSource(Text source) {
     Asciiz path;
     MakeAsciiz(source, path);
-    uint8_t code = 0;
-    if (!made) {
-        code = 4;
-    } else if (OpenFileForReading(path.Chars, Handles[0]) != dos::ErrorNone) {
-        ShowCommonMessage(16, source);
-        code = 3;
-    } else {
-        Failed = false;
+    return OpenFileForReading(path.Chars, Handles[0]) == dos::ErrorNone;
+}
+
+// The diff of a source that differs from its result; false when it failed
+// (reported).
+bool ShowDiff(Text source) {
+    Failed = !MakeResult(source);
+    Text label(LabelChars, LabelLength);
+    if (!Failed && !OpenSource(source)) {
+        ShowCommonMessage(16, label);
+        Failed = true;
+    } else if (!Failed) {
         Size = SizeOf(Handles[0]);
         if (SizeOf(Handles[1]) != Size) {
-            // The source is not what the pass read.
+            // The source is no longer what the pass read.
             ShowMessage(MessageChangedMeanwhile, label);
-            code = 4;
+            Failed = true;
         } else {
             Bytes[0] = static_cast<char*>(heap::Allocate(2 * WindowSize));
             Bytes[1] = Bytes[0] + WindowSize;
             WindowStart = 0;
             WindowLength = 0;
-            WriteHunks(label);
+            WriteHunks();
             heap::Release(Bytes[0], 2 * WindowSize);
-            if (Failed) {
-                ShowCommonMessage(18, label);
-                code = 4;
-            }
+            if (Failed) ShowCommonMessage(18, label);
         }
         dos::CloseFile(Handles[0]);
     }
     dos::CloseFile(Handles[1]);
     Delete(Result);
-    return code;
+    return !Failed;
+}
+
+}  // namespace
+
+uint8_t DiffSource(Text name, uint8_t& failureCode) {
+    LabelChars = name.Chars;
+    LabelLength = name.Length;
+    Text source = name;
+    if (name.Empty()) {
+        LabelChars = "-";
+        LabelLength = 1;
+        failureCode = 4;
+        if (!HoldStandardInput()) {
+            Delete(HeldInput);
+            return SourceFailed;
+        }
+        source = Temporaries[HeldInput];
+    }
+    uint8_t outcome = PassSource(source, false, failureCode);
+    if (outcome == SourceDiffers && !ShowDiff(source)) {
+        failureCode = 4;
+        outcome = SourceFailed;
+    }
+    Delete(HeldInput);
+    return outcome;
 }

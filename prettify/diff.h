@@ -9,14 +9,9 @@
 
 #include "frame/strings.h"
 
-// Makes the result of the source in a temporary file and writes the diff of
-// the two to OutputFile, headed with `label`; the temporary file goes.
-// Returns 0, or the exit code of a failure, which is reported.
-uint8_t ShowDiff(Text source, Text label);
-
-// Standard input copied to a temporary file, so that it can be read twice:
-// `name` names it. Returns 0, or the exit code of a failure (reported; the
-// name is then empty). The file goes with ReleaseStandardInput, or at the
-// end of the run.
-uint8_t HoldStandardInput(StringRef name);
-void ReleaseStandardInput();
+// One source of a check, as PassSource takes it (empty: standard input,
+// which is first held in a temporary file, to be read twice, and named "-"),
+// with its diff written to OutputFile when it would change. The result is
+// made in a temporary file that then goes. A failure of the diff is reported
+// and gives SourceFailed, with its exit code in `failureCode`.
+uint8_t DiffSource(Text name, uint8_t& failureCode);

@@ -2,10 +2,12 @@
 // the case they give: the reserved words in one style, the routine names in
 // another, the words of INCLUDE files as those files spell them. One input
 // to one output, or many files rewritten or checked in place.
+#include "cmdline/namelist.h"
 #include "cmdline/options.h"
 #include "cmdline/parser.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
+#include "pc/names.h"
 #include "prettify/options.h"
 #include "prettify/project.h"
 #include "prettify/projectlist.h"
@@ -18,9 +20,12 @@ namespace {
 // output.
 ArgumentNode StandardStreams;
 
-enum : uint16_t { MessageTooManyNames = 20, MessageDiffWithoutCheck = 29 };
+enum : uint16_t { MessageTooManyNames = 20, MessageDiffWithoutCheck = 28, MessageListWithoutRun = 44 };
 
 }  // namespace
+
+// On the host, xargs may pass more names than a command tail holds.
+extern const bool names::TakesArgumentsBeyondTail = true;
 
 int main() {
     StartTool("prettify");
@@ -31,7 +36,14 @@ int main() {
     // in a directory of three files would overwrite the second with the
     // first's result. Refused before anything is read or written; a run
     // over many files takes every name.
-    if (ArgumentCount > 2 && !check && !replace) {
+    if (OptionCount[LetterIndex(FilesFromLetter)] > 0) {
+        if (!check && !replace) {
+            ShowMessage(MessageListWithoutRun);
+            ExitProgram(1);
+        }
+        OpenNameList(OptionValues[LetterIndex(FilesFromLetter)]->Text, OptionCount[LetterIndex(NullLetter)] > 0);
+    }
+    if ((ArgumentCount > 2 || NamesBeyondArguments()) && !check && !replace) {
         ShowMessage(MessageTooManyNames);
         ExitProgram(1);
     }
@@ -41,7 +53,7 @@ int main() {
         ExitProgram(1);
     }
     const ArgumentNode* argument = ArgumentList;
-    if (argument == nullptr) {
+    if (argument == nullptr && !NamesBeyondArguments()) {
         // Files are rewritten in place only when they are named.
         if (Interactive || replace) {
             ShowCommonMessage(20);
@@ -52,11 +64,9 @@ int main() {
     KeepComments = OptionCount[LetterIndex(KeepCommentsLetter)] > 0;
     ChooseCaseStyles();
     Words.Init(sizeof(void*));
-    LineString projectList;
-    projectList.Clear();
-    if (OptionCount[LetterIndex(NoProjectLetter)] == 0) FindProjectList(projectList);
-    if (!LoadWordLists(projectList)) ExitProgram(1);
-    if (check || replace) RunOverFiles(argument, replace, projectList);
+    if (OptionCount[LetterIndex(NoProjectLetter)] == 0) FindProjectList();
+    if (!LoadWordLists()) ExitProgram(1);
+    if (check || replace) RunOverFiles(argument, replace);
     RewriteFile(argument);
     ExitProgram(0);
 }

@@ -2,7 +2,8 @@
 // styles of the two sections of the word list, comments left as they
 // stand, the project's word list left out, and the runs over many files:
 // rewriting them in place, checking them (naming the files or showing a
-// diff), and the patterns a directory's tree is searched with.
+// diff), the patterns a directory's tree is searched with, and the list of
+// names that such a run also takes.
 #pragma once
 
 #include "cmdline/options.h"
@@ -21,10 +22,12 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("CHECK", "", 'C', 0),
     OptionRow("MATCH", "", 'M', OptionRepeatable | OptionTakesValue),
     OptionRow("COMMENTS", "KEEP", 'L', 0),
+    OptionRow("FILES-FROM", "", 'F', OptionTakesValue),
+    OptionRow("NULL", "", 'Z', 0),
     OptionRow("DIFF", "", 'D', 0),
     OptionRow("NO-PROJECT", "", 'N', 0),
 };
-static_assert(sizeof PrettifyOptions == 15 * sizeof(OptionSpec), "a row is 32 bytes");
+static_assert(sizeof PrettifyOptions == 17 * sizeof(OptionSpec), "a row is 32 bytes");
 
 // The letters of the runs over many files.
 const char WriteLetter = 'W';
@@ -36,3 +39,7 @@ const char DiffLetter = 'D';
 const char NoProjectLetter = 'N';
 // Comments are left as they stand.
 const char KeepCommentsLetter = 'L';
+// The names of a run over many files are also read from a list, and names
+// are ended by a NUL (in a list, and in the -C list).
+const char FilesFromLetter = 'F';
+const char NullLetter = 'Z';

@@ -1,9 +1,11 @@
-// The run over many files: each argument walked with the file walk, each
-// file passed through once (and again when it is rewritten), the failures
-// kept as the worst exit code met, and the counts in one closing line.
+// The run over many files: each argument, and then each name beyond the
+// arguments (namelist.h), walked with the file walk, each file passed
+// through once (and again when it is rewritten), the failures kept as the
+// worst exit code met, and the counts in one closing line.
 #include "prettify/project.h"
 
 #include "cmdline/filewalk.h"
+#include "cmdline/namelist.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -11,6 +13,7 @@
 #include "pc/dos.h"
 #include "prettify/diff.h"
 #include "prettify/options.h"
+#include "prettify/projectlist.h"
 #include "prettify/rewrite.h"
 
 namespace {
@@ -19,8 +22,7 @@ enum : uint16_t {
     MessageWriteSummary = 10,   // "Files read: $, rewritten: $."
     MessageSummary = 11,        // the summary with its numbers filled in
     MessageCheckSummary = 12,   // "Files read: $, to be rewritten: $."
-    MessageWriteSummaryWithList = 27,  // the same, and the project's list
-    MessageCheckSummaryWithList = 28,
+    WithList = 17,              // 27 and 29: the same, naming the project's list
     MessageNotFound = 17,       // common
 };
 
@@ -29,7 +31,7 @@ const char SourcePatterns[] = "*.PAS *.PP *.INC *.DPR *.LPR";
 
 // The summary's text from the database, each '$' in turn replaced by the
 // next number, then by the project's list.
-void ShowSummary(uint16_t number, int32_t read, int32_t changed, Text projectList) {
+void ShowSummary(uint16_t number, int32_t read, int32_t changed) {
     LineString text;
     LineString line;
     MessageText(number, text);
@@ -45,7 +47,7 @@ void ShowSummary(uint16_t number, int32_t read, int32_t changed, Text projectLis
         if (text[i] == '$' && next < 2) {
             AppendDecimal(line, numbers[next++]);
         } else if (text[i] == '$' && next == 2) {
-            AppendString(line, projectList);
+            AppendString(line, ProjectList);
             ++next;
         } else {
             AppendChar(line, text[i]);
@@ -54,55 +56,56 @@ void ShowSummary(uint16_t number, int32_t read, int32_t changed, Text projectLis
     ShowMessage(MessageSummary, line);
 }
 
+bool Replace;
+bool Diff;
+int32_t FilesRead;
+int32_t FilesChanged;
+uint8_t Failure;
+
+const uint8_t SourceAttributes = dos::AttrReadOnly | dos::AttrArchive;
+
+// The files one name stands for (an empty name: standard input, checked
+// only), each passed through. A listed name that names a file is that file.
+void RunOverName(Text argument, bool listed) {
+    LineString name;
+    bool any = false;
+    uint8_t lookUp = listed ? LookUpListedName(argument, SourceAttributes) : uint8_t(ListedNameToWalk);
+    bool single = argument.Empty() || lookUp != ListedNameToWalk;
+    if (!single)
+        StartFileWalk(argument, OptionValues[LetterIndex(MatchLetter)], SourcePatterns, SourceAttributes);
+    CopyString(name, argument);
+    while (single ? !any && lookUp != ListedFileFilteredOut : NextWalkFile(name)) {
+        any = true;
+        bool standardInput = name.Empty();
+        ++FilesRead;
+        uint8_t code;
+        uint8_t outcome = Diff ? DiffSource(name, code) : PassSource(name, Replace && !standardInput, code);
+        if (outcome == SourceFailed && code > Failure) Failure = code;
+        if (outcome != SourceDiffers) continue;
+        ++FilesChanged;
+        // A diff takes the name's place.
+        if (!Replace && !Diff) WriteTextLine(OutputFile, DisplayName(name));
+    }
+    if (!any) {
+        ShowCommonMessage(MessageNotFound, argument);
+        if (Failure < 3) Failure = 3;
+    }
+}
+
 }  // namespace
 
-void RunOverFiles(const ArgumentNode* arguments, bool replace, Text projectList) {
-    int32_t read = 0;
-    int32_t changed = 0;
-    uint8_t failure = 0;
-    bool diff = !replace && OptionCount[LetterIndex(DiffLetter)] > 0;
+void RunOverFiles(const ArgumentNode* arguments, bool replace) {
+    Replace = replace;
+    Diff = !replace && OptionCount[LetterIndex(DiffLetter)] > 0;
+    for (const ArgumentNode* argument = arguments; argument; argument = argument->Next)
+        RunOverName(argument->Text, false);
     LineString name;
-    // A diff reads its source twice: standard input is held in a file.
-    LineString held;
-    for (const ArgumentNode* argument = arguments; argument; argument = argument->Next) {
-        bool any = false;
-        bool standardInput = argument->Text.Empty();
-        if (standardInput && diff) {
-            if (uint8_t code = HoldStandardInput(held)) {
-                if (code > failure) failure = code;
-                continue;
-            }
-        }
-        if (!standardInput)
-            StartFileWalk(argument->Text, OptionValues[LetterIndex(MatchLetter)], SourcePatterns,
-                          dos::AttrReadOnly | dos::AttrArchive);
-        else
-            name.Clear();
-        while (standardInput ? !any : NextWalkFile(name)) {
-            any = true;
-            ++read;
-            uint8_t code;
-            Text source = standardInput && diff ? Text(held) : Text(name);
-            uint8_t outcome = PassSource(source, replace && !standardInput, code);
-            if (outcome == SourceFailed && code > failure) failure = code;
-            if (outcome != SourceDiffers) continue;
-            ++changed;
-            if (diff) {
-                code = ShowDiff(source, standardInput ? Text("-") : DisplayName(name));
-                if (code > failure) failure = code;
-            } else if (!replace) {
-                WriteTextLine(OutputFile, DisplayName(name));
-            }
-        }
-        if (standardInput && diff) ReleaseStandardInput();
-        if (!any) {
-            ShowCommonMessage(MessageNotFound, argument->Text);
-            if (failure < 3) failure = 3;
-        }
-    }
-    bool listed = !projectList.Empty();
-    ShowSummary(replace ? listed ? MessageWriteSummaryWithList : MessageWriteSummary
-                : listed ? MessageCheckSummaryWithList : MessageCheckSummary,
-                read, changed, projectList);
-    ExitProgram(failure != 0 ? failure : !replace && changed != 0 ? CheckFoundChanges : 0);
+    while (NextListedName(name)) RunOverName(name, true);
+    if (NameListFailure > Failure) Failure = NameListFailure;
+    // An entry the walk could not reach fails the run as a file that
+    // cannot be opened does.
+    if (WalkFailed() && Failure < 3) Failure = 3;
+    ShowSummary((replace ? MessageWriteSummary : MessageCheckSummary) + (ProjectList.Empty() ? 0 : WithList),
+                FilesRead, FilesChanged);
+    ExitProgram(Failure != 0 ? Failure : !replace && FilesChanged != 0 ? CheckFoundChanges : 0);
 }

@@ -16,4 +16,4 @@ const uint8_t CheckFoundChanges = 5;
 // rewritten, else checked: each file to rewrite is named or, with DIFF,
 // shown as a diff. The closing line names the project's word list when one
 // was read.
-[[noreturn]] void RunOverFiles(const ArgumentNode* arguments, bool replace, Text projectList);
+[[noreturn]] void RunOverFiles(const ArgumentNode* arguments, bool replace);

@@ -3,8 +3,8 @@
 #include "prettify/projectlist.h"
 
 #include "capacity.h"
+#include "frame/memory.h"
 #include "frame/messages.h"
-#include "frame/text.h"
 #include "pc/dos.h"
 #include "pc/projecttop.h"
 #include "pc/trust.h"
@@ -14,67 +14,54 @@ namespace {
 enum : uint16_t { MessagePlantedList = 26 };
 
 const char ListName[] = "prettify.lst";
+constexpr unsigned NameLength = sizeof ListName - 1;
 
-// The list's name in a directory (a root ends in '\\' already); false when
-// it would not fit, since a name cut to fit would be another file's.
-bool NameIn(Text directory, StringRef path) {
-    if (directory.Length + sizeof ListName > 255) return false;
-    CopyString(path, directory);
-    if (directory.Chars[directory.Length - 1] != '\\') AppendChar(path, '\\');
-    AppendString(path, Text(ListName));
-    return true;
-}
-
-bool IsFile(Text path) {
-    Asciiz name;
-    MakeAsciiz(path, name);
-    dos::SearchRecord found;
-    return dos::FindFirst(name.Chars, dos::AttrReadOnly | dos::AttrHidden | dos::AttrArchive, found) ==
-           dos::ErrorNone;
-}
+// The directory being looked in, with its '\\', then the list's name.
+char Full[PathCapacity(64) + 4 + sizeof ListName];
 
 }  // namespace
 
-void FindProjectList(StringRef path) {
-    path.Clear();
-    LineString directory;
-    directory.Clear();
-    AppendChar(directory, static_cast<char>('A' + dos::CurrentDrive()));
-    AppendString(directory, Text(":\\"));
-    char current[PathCapacity(64) + 1];
+String<PathCapacity(80)> ProjectList;
+
+void FindProjectList() {
+    Full[0] = static_cast<char>('A' + dos::CurrentDrive());
+    Full[1] = ':';
+    Full[2] = '\\';
     // A directory too deep to be named has no list to look for.
-    if (dos::CurrentDirectory(0, current) != dos::ErrorNone) return;
-    uint8_t length = 0;
-    while (length < PathCapacity(64) && current[length] != 0) ++length;
-    AppendString(directory, Text(current, length));
-    LineString candidate;
-    // The list is named as seen from the current directory, as the files
-    // of the run are: ..\..\prettify.lst two levels up.
-    LineString relative;
-    relative.Clear();
+    if (dos::CurrentDirectory(0, Full + 3) != dos::ErrorNone) return;
+    uint16_t end = 3;
+    while (Full[end] != 0) ++end;
+    if (end > 3) Full[end++] = '\\';
+    // The list is named as the files of the run are, from the current
+    // directory: ..\..\prettify.lst two levels up.
+    uint8_t up = 0;
     for (;;) {
-        if (NameIn(directory, candidate) && IsFile(candidate)) {
-            // Too many levels up for that, its full name.
-            LineString shown;
-            CopyString(shown, candidate);
-            if (relative.Length() + sizeof ListName <= 255) {
-                CopyString(shown, relative);
-                AppendString(shown, Text(ListName));
+        CopyBytes(Full + end, ListName, sizeof ListName);
+        dos::SearchRecord found;
+        if (dos::FindFirst(Full, dos::AttrReadOnly | dos::AttrHidden | dos::AttrArchive, found) == dos::ErrorNone) {
+            // Its name from the current directory, or its full name when
+            // that is shorter; one too long to be named is passed over.
+            bool relative = 3u * up < end;
+            uint16_t length = (relative ? 3u * up : end) + NameLength;
+            if (length <= ProjectList.Capacity) {
+                char* name = ProjectList.Chars();
+                if (relative) {
+                    for (uint8_t level = 0; level < up; ++level) CopyBytes(name + 3 * level, "..\\", 3);
+                    CopyBytes(name + 3 * up, ListName, NameLength);
+                } else {
+                    CopyBytes(name, Full, length);
+                }
+                ProjectList.SetLength(length);
+                if (dos::TrustedFile(Full)) return;
+                ShowMessage(MessagePlantedList, ProjectList);
+                ProjectList.Clear();
             }
-            Asciiz name;
-            MakeAsciiz(candidate, name);
-            if (dos::TrustedFile(name.Chars)) {
-                CopyString(path, shown);
-                return;
-            }
-            ShowMessage(MessagePlantedList, shown);
         }
-        Asciiz name;
-        MakeAsciiz(directory, name);
-        uint16_t cut = LastCharPos(directory, '\\');
-        // The root (D:\) is the last; so is the top of a project's tree.
-        if (cut == directory.Length() || dos::ProjectTop(name.Chars)) return;
-        directory.SetLength(cut == 3 ? 3 : cut - 1u);
-        AppendString(relative, Text("..\\"));
+        Full[end] = 0;
+        // The root is the last; so is the top of a project's tree.
+        if (end == 3 || dos::ProjectTop(Full)) return;
+        do --end;
+        while (Full[end - 1] != '\\');
+        ++up;
     }
 }

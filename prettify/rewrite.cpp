@@ -20,6 +20,7 @@
 #include "frame/textfile.h"
 #include "pc/dos.h"
 #include "pc/replace.h"
+#include "prettify/wordchars.h"
 #include "prettify/wordlists.h"
 
 namespace {
@@ -38,21 +39,54 @@ constexpr char LineFeed = 0x0A;
 
 // --- The state of one pass ---
 
-// Where the pass stands. In code and in comments words are re-cased; in a
-// string and in the rest of a line after an exclamation mark everything is
-// copied as it is. Comments do not nest, and inside one no other bracket
-// and no quote means anything. The ...Star and After... modes remember a
-// character that may be the first of a two-character bracket.
+// Where the pass stands. Words are re-cased in code and, unless comments
+// are kept, in comments and in a directive's name; everything else is
+// copied as it is. The pass reads the source as Pascal's compilers do:
+// comments do not nest, and inside one no other bracket and no quote means
+// anything; numbers, escaped identifiers (&begin), strings and a
+// directive's text after its name pass unchanged. A bracket's or a quote's
+// second character is found by looking at the character before or after
+// it (the one before a block is kept in front of it).
+//
+// The first RowModes modes, where a source spends almost all its bytes, have
+// a row of steps each; the others share one row that sends every character
+// to StepOf.
 enum : uint8_t {
     Code,              // outside strings and comments
-    CodeAfterParen,    // just after "(" in code: a "*" opens a comment
-    CodeAfterSlash,    // just after "/" in code: a "/" opens a line comment
     BraceComment,      // in { }
     ParenComment,      // in (* *)
-    ParenCommentStar,  // just after a "*" in (* *): a ")" closes it
     LineComment,       // after //, up to the line end
     InApostrophes,     // a string opened by ', up to its closer or the line end
     InQuotes,          // the same for "
+    // Numbers pass unchanged, and what follows one is read afresh.
+    Decimal,           // digits, or a character code (#13)
+    Hexadecimal,       // after $
+    BraceVerbatim,     // a directive's text after its name, or {%: to }
+    RowModes,
+    ParenCommentStar = RowModes,  // just after a "*" in (* *): a ")" closes it
+    // A comment just opened in code: it may be a directive ({$, (*$), an
+    // IDE's own comment ({%), or a region marker.
+    BraceOpened,
+    ParenOpened,
+    SlashOpened,
+    BraceDirective,    // after {$: the directive's name
+    ParenDirective,    // after (*$
+    ParenVerbatim,     // a directive's text after its name in (*$ *)
+    ParenVerbatimStar,
+    DecimalDot,        // digits and ".": a digit makes a fraction
+    Fraction,
+    ExponentDigits,
+    Binary,            // after %
+    Octal,             // after & and an octal digit
+    Ampersand,         // after & in code: octal digits or an escaped identifier
+    Escaped,           // the escaped identifier
+    // A run of three or more apostrophes in code that is odd and followed by
+    // nothing but blanks to the line end opens a multi-line string.
+    QuoteRun,          // counting a run of three or more
+    OpenerTail,        // after an odd run: blanks to the line end?
+    MultiLineStart,    // in a multi-line string, before a line's first non-blank
+    MultiLineBody,
+    ClosingQuotes,     // counting a line's leading apostrophes
     // After an exclamation mark, to the next line feed: nothing opens there,
     // but a comment that is open still ends at its own closer.
     PassCode,
@@ -61,6 +95,7 @@ enum : uint8_t {
     PassParenCommentStar,
     ModeCount
 };
+static_assert(ModeCount <= 0x3F);
 
 }  // namespace
 
@@ -68,58 +103,153 @@ bool KeepComments;
 
 namespace {
 
-// Whether words are re-cased in a mode: the one place that decides it, read
-// when the scan's tables are filled.
-bool Recases(uint8_t mode) { return mode <= (KeepComments ? CodeAfterSlash : LineComment); }
+// What the scan does with a character, per mode: 0 passes it over;
+// StartsWord | m begins a word after which the mode is m; Turns | m changes
+// to mode m. Both bits: the character needs StepOf (the shared row) or one
+// of the Special steps. The byte 0 always turns, since it also marks the end
+// of a run.
+constexpr uint8_t StartsWord = 0x80;
+constexpr uint8_t Turns = 0x40;
+constexpr uint8_t ModeBits = 0x3F;
+constexpr uint8_t Special = 0xC0;
+constexpr uint8_t ExponentCheck = Special;  // e or E after a number's digits
+constexpr uint8_t QuoteCheck = 0xC1;        // ' in code: a string, an escaped quote or a run
+constexpr uint8_t StarCheck = 0xC2;         // * in code: after ( it opens a comment
+constexpr uint8_t SlashCheck = 0xC3;        // / in code: before / it opens a comment
+constexpr uint8_t QuoteRunGoes = 0xC4;      // a run of apostrophes being counted
+constexpr uint8_t ClosingStart = 0xC5;      // an apostrophe first on a multi-line string's line
+constexpr uint8_t ClosingGoes = 0xC6;       // its run being counted
+constexpr uint8_t Again = 0xC7;             // Slowly has moved on: look again
+constexpr uint8_t Carry = 0xC8;             // the block ends before the text is decided
+constexpr uint8_t Slow = 0xFF;              // the shared row: ask StepOf
 
-// The mode after character c (not a word character) in `mode`.
-uint8_t ModeAfter(uint8_t mode, char c) {
+bool Recases(uint8_t mode) {
     switch (mode) {
-    case Code:
-    case CodeAfterParen:
-    case CodeAfterSlash:
-        if (mode == CodeAfterParen && c == '*') return ParenComment;
-        if (mode == CodeAfterSlash && c == '/') return LineComment;
-        switch (c) {
-        case '\'': return InApostrophes;
-        case '"': return InQuotes;
-        case '{': return BraceComment;
-        case '(': return CodeAfterParen;
-        case '/': return CodeAfterSlash;
-        case '!': return PassCode;
-        default: return Code;
-        }
-    case BraceComment:
-        return c == '}' ? Code : c == '!' ? PassBraceComment : BraceComment;
-    case ParenComment:
-    case ParenCommentStar:
-        if (mode == ParenCommentStar && c == ')') return Code;
-        return c == '*' ? ParenCommentStar : c == '!' ? PassParenComment : ParenComment;
-    case LineComment:
-        return c == CarriageReturn || c == LineFeed ? Code : c == '!' ? PassCode : LineComment;
-    case InApostrophes:
-    case InQuotes:
-        if (c == CarriageReturn || c == LineFeed) return Code;
-        return c == (mode == InQuotes ? '"' : '\'') ? static_cast<uint8_t>(Code) : mode;
-    case PassCode:
-        return c == LineFeed ? Code : PassCode;
-    case PassBraceComment:
-        return c == LineFeed ? BraceComment : c == '}' ? PassCode : PassBraceComment;
-    default:  // PassParenComment, PassParenCommentStar
-        if (c == LineFeed) return ParenComment;
-        if (mode == PassParenCommentStar && c == ')') return PassCode;
-        return c == '*' ? PassParenCommentStar : PassParenComment;
+    case BraceComment: case ParenComment: case LineComment: case ParenCommentStar:
+    case BraceOpened: case ParenOpened: case SlashOpened: case BraceDirective: case ParenDirective:
+        return !KeepComments;
+    default:
+        return true;  // the code modes; the others never begin a word
     }
 }
 
-// Per mode and character code, what the scan does with the character: 0
-// passes it over; StartsWord | m begins a word in mode m; Turns | m changes
-// to mode m. The byte 0 always turns, since it also marks the end of a run.
-enum : uint8_t { StartsWord = 0x80, Turns = 0x40, ModeBits = 0x3F };
-uint8_t Steps[ModeCount][256];
+inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+inline bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+inline bool IsLineEnd(uint8_t c) { return c == CarriageReturn || c == LineFeed; }
 
-// Per character code: its country upper case when that makes it a word
-// character (A-Z, the underscore, Ä, Ö, Ü, ß), else 0.
+// A word that begins in a mode where it may be re-cased, else plain text.
+uint8_t WordIn(uint8_t mode) { return (Recases(mode) ? StartsWord : Turns) | mode; }
+
+// The step of a character in code that no bracket or number before it
+// gives a meaning of its own.
+uint8_t CodeStep(uint8_t c) {
+    if (StartsIdentifier(c)) return StartsWord | Code;
+    if (IsDigit(c)) return Turns | Decimal;
+    switch (c) {
+    case '\'': return QuoteCheck;
+    case '"': return Turns | InQuotes;
+    case '{': return Turns | BraceOpened;
+    case '*': return StarCheck;
+    case '/': return SlashCheck;
+    case '!': return Turns | PassCode;
+    case '$': return Turns | Hexadecimal;
+    case '%': return Turns | Binary;
+    case '&': return Turns | Ampersand;
+    case '#': return Turns | Decimal;
+    default: return Turns | Code;
+    }
+}
+
+uint8_t CommentStep(uint8_t mode, uint8_t c) {
+    if (StartsIdentifier(c)) return WordIn(mode);
+    if (c == '!') return Turns | (mode == BraceComment ? PassBraceComment : mode == ParenComment ? PassParenComment : PassCode);
+    if (mode == BraceComment && c == '}') return Turns | Code;
+    if (mode == ParenComment && c == '*') return Turns | ParenCommentStar;
+    if (mode == LineComment && IsLineEnd(c)) return Turns | Code;
+    return Turns | mode;
+}
+
+// The step of character c in `mode`, before the steps that stay in the
+// mode become 0.
+uint8_t StepIn(uint8_t mode, uint8_t c) {
+    switch (mode) {
+    case Code: return CodeStep(c);
+    case BraceOpened:
+        if (c == '$') return Turns | BraceDirective;
+        if (c == '%') return Turns | BraceVerbatim;
+        [[fallthrough]];
+    case BraceComment: return CommentStep(BraceComment, c);
+    case ParenOpened:
+        if (c == '$') return Turns | ParenDirective;
+        [[fallthrough]];
+    case ParenComment: return CommentStep(ParenComment, c);
+    case ParenCommentStar: return c == ')' ? Turns | Code : CommentStep(ParenComment, c);
+    case SlashOpened:
+    case LineComment: return CommentStep(LineComment, c);
+    case BraceDirective:
+    case ParenDirective: {
+        uint8_t text = mode == BraceDirective ? BraceVerbatim : ParenVerbatim;
+        if (StartsIdentifier(c)) return (Recases(mode) ? StartsWord : Turns) | text;
+        return StepIn(text, c);
+    }
+    case BraceVerbatim: return Turns | (c == '}' ? Code : BraceVerbatim);
+    case ParenVerbatimStar:
+        if (c == ')') return Turns | Code;
+        [[fallthrough]];
+    case ParenVerbatim: return Turns | (c == '*' ? ParenVerbatimStar : ParenVerbatim);
+    case Decimal:
+    case Fraction:
+        if (IsDigit(c)) return Turns | mode;
+        if (c == 'e' || c == 'E') return ExponentCheck;
+        if (c == '.' && mode == Decimal) return Turns | DecimalDot;
+        return CodeStep(c);
+    case DecimalDot: return IsDigit(c) ? Turns | Fraction : CodeStep(c);
+    case ExponentDigits: return IsDigit(c) ? Turns | mode : CodeStep(c);
+    case Hexadecimal:
+        return IsDigit(c) || (FoldedLetter(c) >= 'A' && FoldedLetter(c) <= 'F') ? Turns | mode : CodeStep(c);
+    case Binary: return c == '0' || c == '1' ? Turns | mode : CodeStep(c);
+    case Octal: return c >= '0' && c <= '7' ? Turns | mode : CodeStep(c);
+    case Ampersand:
+        if (c >= '0' && c <= '7') return Turns | Octal;
+        return StartsIdentifier(c) ? Turns | Escaped : CodeStep(c);
+    case Escaped: return InIdentifier(c) ? Turns | mode : CodeStep(c);
+    case InApostrophes:
+    case InQuotes:
+        if (IsLineEnd(c)) return Turns | Code;
+        if (c == (mode == InQuotes ? '"' : '\'')) return Turns | Code;
+        return Turns | mode;
+    case QuoteRun: return QuoteRunGoes;
+    case OpenerTail:
+        if (IsBlank(c)) return Turns | mode;
+        return IsLineEnd(c) ? Turns | MultiLineStart : StepIn(InApostrophes, c);
+    case MultiLineStart:
+        if (c == '\'') return ClosingStart;
+        return Turns | (IsBlank(c) || IsLineEnd(c) ? MultiLineStart : MultiLineBody);
+    case MultiLineBody: return Turns | (IsLineEnd(c) ? MultiLineStart : MultiLineBody);
+    case ClosingQuotes: return ClosingGoes;
+    case PassCode: return Turns | (c == LineFeed ? Code : PassCode);
+    case PassBraceComment: return Turns | (c == LineFeed ? BraceComment : c == '}' ? PassCode : PassBraceComment);
+    default:  // PassParenComment, PassParenCommentStar
+        if (c == LineFeed) return Turns | ParenComment;
+        if (mode == PassParenCommentStar && c == ')') return Turns | PassCode;
+        return Turns | (c == '*' ? PassParenCommentStar : PassParenComment);
+    }
+}
+
+// The same, with a step that stays in the mode as 0 (but never for the
+// byte 0, which ends every scan).
+uint8_t StepOf(uint8_t mode, uint8_t c) {
+    uint8_t step = StepIn(mode, c);
+    return step == (Turns | mode) && c != 0 ? 0 : step;
+}
+
+// The rows of steps: one for each of the first RowModes modes, and the
+// shared one; and each mode's row.
+uint8_t Steps[RowModes + 1][256];
+const uint8_t* Rows[ModeCount];
+
+// Per character code: its form in a word's key when it belongs to a word,
+// else 0.
 uint8_t WordKey[256];
 // The hash weight of each position of a word that may be listed, and the
 // sum of the weights of a word of each length (as KeyHash sums them).
@@ -160,29 +290,11 @@ void FillSieve() {
 
 void FillTables() {
     for (unsigned c = 0; c < 256; ++c) {
-        uint8_t upper = CountryUpperTable[c];
-        bool word = (upper >= 'A' && upper <= 'Z') || upper == '_' || upper == 0x8E || upper == 0x99 ||
-                    upper == 0x9A || upper == 0xE1;
-        WordKey[c] = word ? upper : 0;
+        WordKey[c] = InIdentifier(static_cast<uint8_t>(c)) ? FoldedLetter(static_cast<uint8_t>(c)) : 0;
+        for (uint8_t mode = 0; mode < RowModes; ++mode) Steps[mode][c] = StepOf(mode, static_cast<uint8_t>(c));
+        Steps[RowModes][c] = Slow;
     }
-    for (uint8_t mode = 0; mode < ModeCount; ++mode) {
-        for (unsigned c = 0; c < 256; ++c) {
-            uint8_t step;
-            if (WordKey[c] != 0 && Recases(mode)) {
-                // A word leaves a bracket's first character behind.
-                uint8_t in = mode;
-                if (mode == CodeAfterParen || mode == CodeAfterSlash) in = Code;
-                if (mode == ParenCommentStar) in = ParenComment;
-                step = StartsWord | in;
-            } else {
-                // A word character where nothing is re-cased is plain text.
-                char as = WordKey[c] != 0 ? 'a' : static_cast<char>(c);
-                uint8_t next = ModeAfter(mode, as);
-                step = next == mode && c != 0 ? 0 : Turns | next;
-            }
-            Steps[mode][c] = step;
-        }
-    }
+    for (uint8_t mode = 0; mode < ModeCount; ++mode) Rows[mode] = Steps[mode < RowModes ? mode : static_cast<uint8_t>(RowModes)];
     KeyHash hash;
     hash.Start();
     LengthWeights[0] = 0;
@@ -193,17 +305,27 @@ void FillTables() {
     }
 }
 
-// The characters being scanned: a block of input, preceded by the start of
-// a word that the last block ended in (it is scanned again with the rest of
-// the word) and followed by the byte 0 that ends the scan.
-constexpr uint16_t CarryCapacity = WordCapacity;
-char Work[CarryCapacity + InputBlockSize + 1];
-char* const WorkStart = Work + CarryCapacity;
-uint8_t Carried;  // characters of a word kept before WorkStart
+// The characters being scanned: a block of input, preceded by the text that
+// the last block ended in before it could be read (the start of a word, or
+// of a comment that may be a region marker: it is scanned again with what
+// follows) and followed by the byte 0 that ends the scan.
+constexpr uint16_t CarryCapacity = 64;
+char Work[1 + CarryCapacity + InputBlockSize + 1];
+char* const WorkStart = Work + 1 + CarryCapacity;
+uint8_t Carried;  // characters kept before WorkStart
 uint8_t PassMode;
 // The last block ended in a run of word characters too long to be listed:
 // its rest is passed over in the next.
 bool LongRun;
+// The scan is over the input's last characters: nothing is carried on.
+bool AtInputEnd;
+// The apostrophes of the run that opened the multi-line string the pass
+// is in (or of the run being counted), and of the run that may close it.
+uint32_t OpeningRun;
+uint32_t ClosingRun;
+// Between a region marker "prettify: off" and the next "prettify: on":
+// no word is re-cased.
+bool RegionOff;
 
 // --- Output ---
 
@@ -257,10 +379,13 @@ void Flush() {
 // --- The rules ---
 
 // Writes the word of `length` characters at `word` over in its listed
-// spelling, when the lists know it; `sum` is its weighted character sum.
-// Each entry met is read in and matched as EntryHasKey matches it, each of
-// the word's characters read through WordKey in place: no key is built.
+// spelling, when the lists know it and no region marker has turned the
+// re-casing off; `sum` is its weighted character sum. Each entry met is
+// read in and matched as EntryHasKey matches it, each character of both
+// read through WordKey in place: no key is built. (A listed character that
+// no word holds has the key 0, which no character of a word has.)
 void Respell(char* word, uint8_t length, uint32_t sum) {
+    if (RegionOff) return;
     KeyHash hash;
     hash.Sum = sum;
     hash.Weights = LengthWeights[length];
@@ -269,11 +394,8 @@ void Respell(char* word, uint8_t length, uint32_t sum) {
         const WordEntry& listed = EntryOf(item);
         entry = &listed;
         if (listed.Length != length) return false;
-        for (uint8_t i = 0; i < length; ++i) {
-            char c = listed.Chars[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-            if (static_cast<uint8_t>(c) != WordKey[static_cast<uint8_t>(word[i])]) return false;
-        }
+        for (uint8_t i = 0; i < length; ++i)
+            if (WordKey[static_cast<uint8_t>(listed.Chars[i])] != WordKey[static_cast<uint8_t>(word[i])]) return false;
         return true;
     }) != nullptr;
     if (!found) return;
@@ -288,24 +410,160 @@ uint32_t SumOf(const char* word, uint8_t length) {
     return sum;
 }
 
-// Looks a word up when it may be listed, and writes it over if it is.
-void CompleteWord(char* word, uint16_t length) {
-    if (length == 0 || length > WordCapacity) return;
-    uint32_t sum = SumOf(word, static_cast<uint8_t>(length));
-    if (MayBeListed(sum, static_cast<uint8_t>(length))) Respell(word, static_cast<uint8_t>(length), sum);
-}
-
 // Words whose sum the scan gathers by shifting alone: up to this length
 // each character's weight is two to the power of its position.
 constexpr unsigned ShiftedLength = 20;
 
+// --- Region markers ---
+
+// The longest text of a comment (after its opener, closer included) that is
+// taken for a region marker: short enough to be carried into the next block
+// whole, so that where the blocks end never decides what is a marker.
+constexpr uint8_t MarkerRoom = CarryCapacity - 2;
+
+// Blanks, then `word` (upper case) in any case: the position after it, null
+// when the text differs, `end` when the block ends first.
+const char* Expect(const char* at, const char* end, const char* word) {
+    while (IsBlank(static_cast<uint8_t>(*at))) ++at;
+    for (; *word != 0; ++word, ++at) {
+        if (at == end) return AtInputEnd ? nullptr : end;
+        if (FoldedLetter(static_cast<uint8_t>(*at)) != static_cast<uint8_t>(*word)) return nullptr;
+    }
+    return at;
+}
+
+// A comment just opened in code (mode BraceOpened, ParenOpened or
+// SlashOpened) whose text begins at `text`: when it is a region marker,
+// where the pass goes on after it (for // at its line end); else null.
+// Sets `undecided` when the block ends before that is known, and RegionOff
+// for a marker.
+const char* MarkerEnd(uint8_t mode, const char* text, const char* end, bool& undecided) {
+    undecided = false;
+    const char* at = Expect(text, end, "PRETTIFY");
+    if (at != nullptr && at != end) at = Expect(at, end, ":");
+    bool off = false;
+    if (at != nullptr && at != end) {
+        const char* on = Expect(at, end, "ON");
+        off = on == nullptr;
+        at = off ? Expect(at, end, "OFF") : on;
+    }
+    const char* after = nullptr;
+    if (at != nullptr && at != end) {
+        while (IsBlank(static_cast<uint8_t>(*at))) ++at;
+        if (mode == BraceOpened) {
+            if (*at == '}') after = at + 1;
+        } else if (mode == ParenOpened) {
+            if (*at == '*' && at + 1 == end) at = end;
+            else if (*at == '*' && at[1] == ')') after = at + 2;
+        } else if (IsLineEnd(static_cast<uint8_t>(*at)) || (at == end && AtInputEnd)) {
+            after = at;
+        }
+    }
+    if (after == nullptr) {
+        undecided = at == end && !AtInputEnd && end - text <= MarkerRoom;
+        return nullptr;
+    }
+    if (after - text > MarkerRoom) return nullptr;
+    RegionOff = off;
+    return after;
+}
+
+// --- The scan ---
+
+// The step of the character at `next` in a mode of the shared row, or of a
+// Special step: either a step as the rows hold them (never 0), Again when
+// it has moved `next` on or changed `mode` itself, or Carry when the block
+// ends before the text at `next` can be read.
+uint8_t Slowly(char*& next, char* const end, uint8_t& mode) {
+    if (mode == BraceOpened || mode == ParenOpened || mode == SlashOpened) {
+        bool undecided;
+        const char* after = MarkerEnd(mode, next, end, undecided);
+        if (undecided) return Carry;
+        if (after != nullptr) {
+            // The marker passes unchanged; code goes on after it.
+            next = const_cast<char*>(after);
+            mode = Code;
+            return Again;
+        }
+    }
+    uint8_t step = StepOf(mode, static_cast<uint8_t>(*next));
+    switch (step) {
+    case ExponentCheck: {
+        // An exponent is e or E, a sign or none, then a digit; else the
+        // letter begins a word after the number.
+        const char* at = next + 1;
+        if (*at == '+' || *at == '-') ++at;
+        if (at == end && !AtInputEnd) return Carry;
+        if (!IsDigit(static_cast<uint8_t>(*at))) return StartsWord | Code;
+        next = const_cast<char*>(at);
+        mode = ExponentDigits;
+        return Again;
+    }
+    case QuoteCheck:
+        // Just after a string's closer, an apostrophe is an escaped quote;
+        // else one opens a string, two are an empty one, and more are a run.
+        if (next[-1] != '\'') {
+            if (next + 1 == end && !AtInputEnd) return Carry;
+            if (next[1] == '\'') {
+                if (next + 2 == end && !AtInputEnd) return Carry;
+                if (next[2] == '\'') {
+                    OpeningRun = 0;
+                    mode = QuoteRun;
+                    return Again;
+                }
+                next += 2;
+                mode = Code;
+                return Again;
+            }
+        }
+        ++next;
+        mode = InApostrophes;
+        return Again;
+    case StarCheck:
+        ++next;
+        mode = next[-2] == '(' ? ParenOpened : Code;
+        return Again;
+    case SlashCheck:
+        if (next + 1 == end && !AtInputEnd) return Carry;
+        mode = next[1] == '/' ? SlashOpened : Code;
+        next += mode == Code ? 1 : 2;
+        return Again;
+    case ClosingStart:
+        ClosingRun = 0;
+        mode = ClosingQuotes;
+        return Again;
+    case QuoteRunGoes:
+    case ClosingGoes: {
+        uint32_t& run = step == QuoteRunGoes ? OpeningRun : ClosingRun;
+        while (*next == '\'') {
+            ++run;
+            ++next;
+        }
+        // The run may go on in the next block.
+        if (next == end) return Again;
+        if (step == QuoteRunGoes) mode = (OpeningRun & 1) != 0 ? OpenerTail : Code;
+        else mode = ClosingRun == OpeningRun ? Code : MultiLineBody;
+        return Again;
+    }
+    case 0:
+        // The characters the mode passes over, up to the one that ends them.
+        do ++next;
+        while (next != end && StepOf(mode, static_cast<uint8_t>(*next)) == 0);
+        return Again;
+    default:
+        return step;
+    }
+}
+
 // Scans the characters from `next` to the 0 at `end`, re-casing words in
-// place. Returns where a word begins that may go on past `end`, or `end`.
-// This is what prettify spends its time on, so the loops are written as the
-// compiler should lay them out even when it optimises for size.
+// place. Returns where the text begins that is read again with the next
+// block (a word that may go on past `end`, or a comment that may be a
+// marker), or `end`. This is what prettify spends its time on, so the loops
+// are written as the compiler should lay them out even when it optimises
+// for size.
 char* Scan(char* next, char* const end) {
     uint8_t mode = PassMode;
-    const uint8_t* steps = Steps[mode];
+    const uint8_t* steps = Rows[mode];
     for (;;) {
         // Characters that change nothing, four to a round.
         while (steps[static_cast<uint8_t>(next[0])] == 0) {
@@ -324,9 +582,24 @@ char* Scan(char* next, char* const end) {
             next += 4;
         }
         uint8_t step = steps[static_cast<uint8_t>(*next)];
+        if (step >= Special) {
+            if (next == end) break;
+            step = Slowly(next, end, mode);
+            if (step == Carry) {
+                PassMode = mode;
+                return next;
+            }
+            if (step == Again) {
+                steps = Rows[mode];
+                continue;
+            }
+        }
         if (step & StartsWord) {
+            // A word carried into the next block is read again from the
+            // mode it began in.
+            uint8_t wordMode = mode;
             mode = step & ModeBits;
-            steps = Steps[mode];
+            steps = Rows[mode];
             // The sum is gathered as the word is read; shifts past 31 wrap,
             // but such a word is never looked up.
             char* word = next;
@@ -338,8 +611,8 @@ char* Scan(char* next, char* const end) {
                 ++length;
                 upper = WordKey[static_cast<uint8_t>(*++next)];
             } while (upper != 0);
-            if (next == end) {
-                PassMode = mode;
+            if (next == end && !AtInputEnd) {
+                PassMode = wordMode;
                 return word;
             }
             if (length <= WordCapacity) {
@@ -350,7 +623,7 @@ char* Scan(char* next, char* const end) {
         }
         if (next == end) break;
         mode = step & ModeBits;
-        steps = Steps[mode];
+        steps = Rows[mode];
         ++next;
     }
     PassMode = mode;
@@ -378,11 +651,13 @@ void PassBlock(char first, const char* rest, uint16_t count) {
         left = 0;
     }
     Write(WorkStart - Carried, pending);
-    // The start of a word goes on before the next block.
+    // The start of a word goes on before the next block, with the
+    // character before it.
+    char before = pending[-1];
     CopyBytes(WorkStart - left, pending, left);
+    WorkStart[-left - 1] = before;
     Carried = static_cast<uint8_t>(left);
 }
-
 // --- Files ---
 
 // The directory a new file could not be made in, in full, so that a message
@@ -415,16 +690,23 @@ void StartPass(Text outputName) {
     }
     PassMode = Code;
     Carried = 0;
+    WorkStart[-1] = 0;
     LongRun = false;
+    RegionOff = false;
     Changed = false;
     WriteBroken = false;
     CopyString(OutputName, outputName);
 }
 
+// The characters still carried are the input's last: they are scanned once
+// more, as the end of the input, and written.
 void EndPass() {
-    char* word = WorkStart - Carried;
-    CompleteWord(word, Carried);
-    Write(word, WorkStart);
+    char* start = WorkStart - Carried;
+    *WorkStart = 0;
+    AtInputEnd = true;
+    Scan(start, WorkStart);
+    AtInputEnd = false;
+    Write(start, WorkStart);
     Carried = 0;
     Flush();
 }

@@ -11,6 +11,8 @@
 #include "pc/farmemory.h"
 #include "pc/heap.h"
 #include "pc/psp.h"
+#include "prettify/projectlist.h"
+#include "prettify/wordchars.h"
 
 WordTable Words;
 CaseStyle KeywordStyle = StyleUpper;
@@ -97,9 +99,12 @@ void EnterWord(Text line, CaseStyle style) {
     uint8_t length = word.Length();
     String<WordCapacity> key;
     CopyString(key, word);
-    UpperAscii(key);
+    for (uint8_t i = 1; i <= length; ++i) key[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(key[i])));
     String<WordCapacity> form;
-    CopyString(form, style == StyleUpper ? Text(key) : Text(word));
+    // A style changes ASCII letters only: every other byte is spelled as
+    // listed.
+    CopyString(form, word);
+    if (style == StyleUpper) UpperAscii(form);
     if (style == StyleLower) LowerAscii(form);
     WordEntry entry;
     entry.Length = length;
@@ -184,12 +189,6 @@ void ChooseCaseStyles() {
     RoutineStyle = StyleFromOption('R', StyleAsListed, MessageBadRoutineStyle);
 }
 
-namespace {
-
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-}  // namespace
-
 const WordEntry& FarEntry(const void* item) {
     farmemory::Read(FarSegment, FarOffset(item), &Fetched, sizeof Fetched);
     return Fetched;
@@ -198,7 +197,7 @@ const WordEntry& FarEntry(const void* item) {
 Text EntryKey(const void* entry) {
     static char key[WordCapacity];
     const WordEntry& word = EntryOf(entry);
-    for (uint8_t i = 0; i < word.Length; ++i) key[i] = AsciiUpper(word.Chars[i]);
+    for (uint8_t i = 0; i < word.Length; ++i) key[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(word.Chars[i])));
     return Text(key, word.Length);
 }
 
@@ -206,11 +205,11 @@ bool EntryHasKey(const void* entry, Text key) {
     const WordEntry& word = EntryOf(entry);
     if (word.Length != key.Length) return false;
     for (uint8_t i = 0; i < key.Length; ++i)
-        if (AsciiUpper(word.Chars[i]) != key.Chars[i]) return false;
+        if (FoldedLetter(static_cast<uint8_t>(word.Chars[i])) != static_cast<uint8_t>(key.Chars[i])) return false;
     return true;
 }
 
-bool LoadWordLists(Text projectList) {
+bool LoadWordLists() {
     String<PathCapacity(79)> base;
     ProgramPathWithoutExtension(base);
     String<PathCapacity(79)> name;
@@ -239,7 +238,7 @@ bool LoadWordLists(Text projectList) {
     // Every INCLUDE list is tried, so that one run names every list that
     // failed; then none of the files is touched. The project's list comes
     // first, so that the command line's lists spell over it.
-    bool included = projectList.Empty() || ReadIncludedList(projectList);
+    bool included = ProjectList.Empty() || ReadIncludedList(ProjectList);
     unsigned include = LetterIndex('I');
     while (OptionCount[include] > 0) {
         OptionValueNode* value = OptionValues[include];

@@ -65,9 +65,9 @@ Text EntryKey(const void* entry);
 bool EntryHasKey(const void* entry, Text key);
 
 // Sets the word table up and fills it from the list file, the project's
-// list (when one is named) and the INCLUDE files, in that order, so that a
+// list (projectlist.h, when one was found) and the INCLUDE files, in that order, so that a
 // later word replaces an earlier one with the same key. False when the list
 // file cannot be opened (reported). Every other list is tried; when one
 // cannot be opened or read, each such list is named and the run ends with 3
 // after the last.
-bool LoadWordLists(Text projectList = Text());
+bool LoadWordLists();

@@ -13,6 +13,7 @@
 #include "attributes.h"
 #include "breaks.h"
 #include "errors.h"
+#include "heldentry.h"
 #include "paths.h"
 #include "pc/dos.h"
 #include "temporaries.h"
@@ -105,7 +106,14 @@ uint16_t dos::OpenFile(const char* path, uint8_t access, uint16_t& handle) {
     // writer came, before the caller could ask what the handle is. (Writing
     // to one waits for its reader, as a program writing to it should.)
     int waiting = flags == O_RDONLY ? O_NONBLOCK : 0;
-    if (uint16_t error = OpenHost(path, flags | waiting, 0, handle)) return error;
+    if (flags == O_RDONLY) {
+        // Only the user's and root's links are followed to read a file.
+        int fd;
+        if (uint16_t error = OpenForReading(hostPath, waiting, fd)) return error;
+        handle = static_cast<uint16_t>(fd);
+    } else if (uint16_t error = OpenHost(path, flags | waiting, 0, handle)) {
+        return error;
+    }
     // The host opens a directory for reading; DOS refuses.
     struct stat info;
     if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -193,7 +201,10 @@ uint16_t dos::DeleteFile(const char* path) {
     std::string hostPath;
     if (uint16_t error = HostPath(path, hostPath)) return error;
     if (IsReadOnlyFile(hostPath)) return ErrorAccessDenied;
-    if (unlink(hostPath.c_str()) != 0) return DosPathError(errno, hostPath);
+    // Beside a walk's file, in the directory the walk holds.
+    std::string name;
+    int directoryFd = HeldDirectoryOf(hostPath, name);
+    if (unlinkat(directoryFd, name.c_str(), 0) != 0) return DosPathError(errno, hostPath);
     ForgetTemporary(hostPath);
     return ErrorNone;
 }

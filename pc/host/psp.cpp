@@ -11,10 +11,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "installed.h"
 #include "paths.h"
+#include "pc/names.h"
 #include "pc/psp.h"
 #include "refusal.h"
 #include "tail.h"
@@ -57,10 +59,30 @@ std::vector<std::string> HostArguments() {
     return arguments;
 }
 
+// The arguments the tail carries; made on first use, so that the split at
+// start-up finds them constructed.
+std::vector<std::string>& Carried() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
 // Arguments that no tail carries whole are refused before the tool starts,
-// rather than run with a cut or split command line.
-__attribute__((constructor)) void RefuseArgumentsNoTailCarries() {
-    if (const char* reason = TailRefusal(HostArguments())) RefuseToStart(reason);
+// rather than run with a cut or split command line; a program that takes
+// those beyond its tail as names gets them apart from it.
+__attribute__((constructor)) void SplitArgumentsAtTail() {
+    std::vector<std::string>& arguments = Carried();
+    arguments = HostArguments();
+    if (!names::TakesArgumentsBeyondTail) {
+        if (const char* reason = TailRefusal(arguments)) RefuseToStart(reason);
+        return;
+    }
+    size_t carried = ArgumentsTailCarries(arguments);
+    std::vector<std::string> beyond(arguments.begin() + static_cast<std::ptrdiff_t>(carried), arguments.end());
+    arguments.resize(carried);
+    bool namesOnly = false;
+    for (const std::string& argument : arguments) namesOnly = namesOnly || argument == "--";
+    if (const char* reason = BeyondTailRefusal(beyond, namesOnly)) RefuseToStart(reason);
+    KeepArgumentsBeyondTail(std::move(beyond));
 }
 
 uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {
@@ -76,7 +98,7 @@ uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {
 uint16_t psp::Segment() { return ProgramSegment; }
 
 const uint8_t* psp::CommandTail() {
-    static std::vector<uint8_t> tail = BuildCommandTail(HostArguments());
+    static std::vector<uint8_t> tail = BuildCommandTail(Carried());
     return tail.data();
 }
 

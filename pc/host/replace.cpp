@@ -15,6 +15,7 @@
 
 #include "attributes.h"
 #include "errors.h"
+#include "heldentry.h"
 #include "identity.h"
 #include "ownhandle.h"
 #include "paths.h"
@@ -106,8 +107,11 @@ uint16_t dos::CreateTemporaryFile(const char* path, uint16_t& handle) {
     Trace("replace create name=\"%s\"", path);
     std::string host;
     if (uint16_t error = HostPath(path, host)) return error;
-    // O_EXCL also fails on a symbolic link, dangling or not.
-    int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // O_EXCL also fails on a symbolic link, dangling or not. Beside a
+    // walk's file, in the directory the walk holds.
+    std::string name;
+    int directoryFd = HeldDirectoryOf(host, name);
+    int fd = openat(directoryFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno == EEXIST ? uint16_t(ErrorFileExists) : DosPathError(errno, host);
     handle = static_cast<uint16_t>(fd);
     NoteTemporary(host);
@@ -119,10 +123,14 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
     std::string from, to;
     uint16_t error = HostPath(temporary, from);
     if (!error) error = HostPath(target, to);
+    // In a walk both names lie in the directory it holds.
+    std::string fromName, toName;
+    int fromDirectory = HeldDirectoryOf(from, fromName);
+    int toDirectory = HeldDirectoryOf(to, toName);
     struct stat written;
     if (!error && fstat(handle, &written) != 0) error = DosError(errno);
     struct stat old;
-    bool hadOld = !error && lstat(to.c_str(), &old) == 0;
+    bool hadOld = !error && fstatat(toDirectory, toName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!error && hadOld) {
         // What is replaced is a file that is not read-only, or a link that
         // was not followed (whatever it points to).
@@ -151,11 +159,11 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
     // The name must still be the file that was written: one swapped for a
     // link or another file in the meantime is never put in place.
     struct stat named;
-    if (lstat(from.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_dev != written.st_dev ||
-        named.st_ino != written.st_ino)
+    if (fstatat(fromDirectory, fromName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_dev != written.st_dev || named.st_ino != written.st_ino)
         return ErrorAccessDenied;
     if (!StillAsRead(to)) return ErrorChangedMeanwhile;
-    if (rename(from.c_str(), to.c_str()) != 0) return DosPathError(errno, to);
+    if (renameat(fromDirectory, fromName.c_str(), toDirectory, toName.c_str()) != 0) return DosPathError(errno, to);
     ForgetTemporary(from);
     return ErrorNone;
 }

@@ -1,6 +1,13 @@
 // Host backend: the DOS directory search (INT 21h 4Eh and 4Fh) over host
-// directories. Only find first, find next, their table of open directory
-// iterators and the DOS view of a directory entry may live here.
+// directories, by path and in a directory handle. Only find first, find
+// next, their table of open directory iterators, the sorted listings of
+// directory handles and the DOS view of a directory entry may live here.
+//
+// A directory handle's search goes through the directory's names sorted:
+// they are read once, when the handle is first searched, and kept until it
+// is closed, so a walk that searches it again and again (for the names
+// after the last it took) reads it once and examines only the names that
+// match, however many entries it has.
 //
 // A search record carries in its Reserved bytes a mark, the index of an
 // iterator in the table and that iterator's serial number. Programs abandon
@@ -16,26 +23,45 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "attributes.h"
 #include "cp437.h"
 #include "errors.h"
+#include "heldentry.h"
 #include "paths.h"
+#include "pc/dirhandle.h"
 #include "pc/dos.h"
 #include "trace.h"
 #include "wildcard.h"
 
 namespace {
 
+// A directory's names, sorted by their DOS form's character codes.
+struct ListedName {
+    std::string Dos;
+    std::string Host;
+};
+typedef std::vector<ListedName> Listing;
+
 struct Iterator {
-    DIR* Directory;
+    DIR* Directory;       // a search by path; else one of a listing
+    std::shared_ptr<const Listing> Names;
+    size_t Next;          // the listing's next name
+    int DirectoryFd;      // the listing's directory
     std::string Pattern;  // the last component, with wildcards, in DOS form
     uint8_t Mask;
     bool AtRoot;          // the host's root lists no . and ..
     uint32_t Serial;      // 0 while the slot is free
 };
+
+// The listings of the directory handles searched so far.
+std::map<int, std::shared_ptr<const Listing>> Listings;
 
 constexpr int IteratorSlots = 16;
 Iterator Iterators[IteratorSlots];
@@ -98,7 +124,7 @@ void MarkRecord(dos::SearchRecord& record, int slot, uint32_t serial) {
 // the DOS handle numbers of the files the tool opens meanwhile.
 constexpr int IteratorFdFloor = 64;
 
-DIR* OpenDirectory(const std::string& directory) {
+DIR* OpenForSearch(const std::string& directory) {
     int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     int high = fcntl(fd, F_DUPFD_CLOEXEC, IteratorFdFloor);
@@ -118,7 +144,37 @@ DIR* OpenDirectory(const std::string& directory) {
 void CloseIterator(Iterator& iterator) {
     if (iterator.Directory) closedir(iterator.Directory);
     iterator.Directory = nullptr;
+    iterator.Names.reset();
     iterator.Serial = 0;
+}
+
+bool IsRoot(int directoryFd) {
+    struct stat here, root;
+    return fstat(directoryFd, &here) == 0 && stat("/", &root) == 0 && here.st_dev == root.st_dev &&
+           here.st_ino == root.st_ino;
+}
+
+// Reads the names of the directory open as `directoryFd`, through a
+// descriptor of its own so that the handle's offset stays as it was.
+uint16_t ReadListing(int directoryFd, std::shared_ptr<const Listing>& names) {
+    int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return DosError(errno);
+    DIR* opened = fdopendir(fd);
+    if (!opened) {
+        close(fd);
+        return DosError(errno);
+    }
+    bool atRoot = IsRoot(directoryFd);
+    auto listing = std::make_shared<Listing>();
+    while (struct dirent* entry = readdir(opened)) {
+        if (atRoot && IsDotEntry(entry->d_name)) continue;
+        listing->push_back({DosName(entry->d_name), entry->d_name});
+    }
+    closedir(opened);
+    std::sort(listing->begin(), listing->end(),
+              [](const ListedName& a, const ListedName& b) { return a.Dos < b.Dos; });
+    names = listing;
+    return dos::ErrorNone;
 }
 
 int FreeSlot() {
@@ -132,6 +188,16 @@ int FreeSlot() {
 }
 
 uint16_t Continue(Iterator& iterator, dos::SearchRecord& record) {
+    if (!iterator.Directory) {
+        const Listing& names = *iterator.Names;
+        while (iterator.Next < names.size()) {
+            const ListedName& name = names[iterator.Next++];
+            if (!NameMatches(iterator.Pattern, name.Dos)) continue;
+            if (DescribeEntry(iterator.DirectoryFd, name.Host.c_str(), iterator.Mask, record)) return dos::ErrorNone;
+        }
+        CloseIterator(iterator);
+        return dos::ErrorNoMoreFiles;
+    }
     int directoryFd = dirfd(iterator.Directory);
     while (struct dirent* entry = readdir(iterator.Directory)) {
         if (iterator.AtRoot && IsDotEntry(entry->d_name)) continue;
@@ -167,7 +233,7 @@ uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& r
         return found ? ErrorNone : ErrorNoMoreFiles;
     }
 
-    DIR* opened = OpenDirectory(directory);
+    DIR* opened = OpenForSearch(directory);
     if (!opened) return errno == ENOENT || errno == ENOTDIR ? uint16_t(ErrorPathNotFound) : DosError(errno);
     int slot = FreeSlot();
     Iterator& iterator = Iterators[slot];
@@ -179,6 +245,49 @@ uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& r
     iterator.Serial = ++LastSerial;
     MarkRecord(record, slot, iterator.Serial);
     return Continue(iterator, record);
+}
+
+uint16_t dos::FindFirstIn(DirectoryHandle directory, const char* pattern, uint8_t attributes, const char* after,
+                          SearchRecord& record) {
+    Trace("int21 ah=4e fd=%d cx=%04x name=\"%s\" after=\"%s\"", directory, attributes, pattern, after);
+    std::string path;
+    if (uint16_t error = HostPath(pattern, path)) return error;
+    MarkRecord(record, 0, 0);
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return ErrorNoMoreFiles;
+    std::shared_ptr<const Listing>& names = Listings[directory];
+    if (!names) {
+        if (uint16_t error = ReadListing(directory, names)) {
+            Listings.erase(directory);
+            return error;
+        }
+    }
+    int slot = FreeSlot();
+    Iterator& iterator = Iterators[slot];
+    iterator.Directory = nullptr;
+    iterator.Names = names;
+    // The first name after `after`, found by halves.
+    std::string first(after);
+    iterator.Next = static_cast<size_t>(
+        std::upper_bound(names->begin(), names->end(), first,
+                         [](const std::string& a, const ListedName& b) { return a < b.Dos; }) -
+        names->begin());
+    iterator.DirectoryFd = directory;
+    iterator.Pattern = DosText(name);
+    iterator.Mask = attributes;
+    iterator.Serial = ++LastSerial;
+    MarkRecord(record, slot, iterator.Serial);
+    return Continue(iterator, record);
+}
+
+bool dos::SearchesInNameOrder() { return true; }
+
+void ForgetListing(int directoryFd) {
+    Listings.erase(directoryFd);
+    // A search under way in it finds no more.
+    for (Iterator& iterator : Iterators)
+        if (iterator.Serial != 0 && !iterator.Directory && iterator.DirectoryFd == directoryFd) CloseIterator(iterator);
 }
 
 uint16_t dos::FindNext(SearchRecord& record) {

@@ -3,6 +3,7 @@
 #include "tail.h"
 
 #include "cp437.h"
+#include "paths.h"
 
 namespace {
 
@@ -62,6 +63,33 @@ const char* TailRefusal(const std::vector<std::string>& arguments) {
             return "an argument holds a line end, which a DOS command line cannot carry";
     if (DosText(TailText(arguments)).size() > LongestTail)
         return "the arguments are too long for a DOS command line (at most 255 characters in all)";
+    return nullptr;
+}
+
+size_t ArgumentsTailCarries(const std::vector<std::string>& arguments) {
+    std::vector<std::string> carried;
+    for (const std::string& argument : arguments) {
+        carried.push_back(argument);
+        if (TailRefusal(carried)) return carried.size() - 1;
+    }
+    return carried.size();
+}
+
+const char* BeyondTailRefusal(std::vector<std::string>& beyond, bool namesOnly) {
+    std::vector<std::string> names;
+    for (const std::string& argument : beyond) {
+        if (argument.empty()) continue;
+        if (!namesOnly && argument == "--") {
+            namesOnly = true;
+            continue;
+        }
+        if (!namesOnly && argument.size() > 1 && argument[0] == '-')
+            return "an option follows names that a DOS command line has no room for; give it before the names";
+        names.push_back(DosPath(argument));
+        if (names.back().size() > LongestTail)
+            return "a name is too long for a DOS name (at most 255 characters)";
+    }
+    beyond.swap(names);
     return nullptr;
 }
 

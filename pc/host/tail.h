@@ -1,5 +1,6 @@
-// Host backend: the DOS command tail made from the host's arguments. Only the
-// building of that tail may live here.
+// Host backend: the DOS command tail made from the host's arguments, and
+// where the arguments part when a program takes those that no tail carries
+// as a list of names. Only the building of that tail may live here.
 //
 // The host's shell has already split the command line, so each argument is
 // quoted such that the tools' tokenizer gives it back as the one token it
@@ -27,6 +28,20 @@ std::string QuoteArgument(const std::string& argument, bool filterText);
 // can: a tail holds at most 255 characters (not DOS's 127, only what the
 // length byte can count), and a CR or LF would end or split a token.
 const char* TailRefusal(const std::vector<std::string>& arguments);
+
+// For a program that takes the plain arguments beyond its tail as names
+// (names.h): how many of the leading arguments the tail carries whole, up to
+// the first that would take it past 255 characters or holds a line end
+// (a name from `xargs -0` may); and why the rest cannot be taken as names,
+// or null. An option among them is refused, since it would not apply to the
+// names before it (after a "--", which is dropped there, none is an
+// option), and so is a name whose DOS form no counted string holds.
+size_t ArgumentsTailCarries(const std::vector<std::string>& arguments);
+const char* BeyondTailRefusal(std::vector<std::string>& beyond, bool namesOnly);
+
+// psp.cpp splits the process's arguments once, at start, and hands the
+// names beyond the tail, in DOS form, to names.cpp, which gives them out.
+void KeepArgumentsBeyondTail(std::vector<std::string> names);
 
 // The tail as DOS lays it out at offset 80h: a length byte, the quoted
 // arguments joined with single blanks in their DOS form (code page 437, see

@@ -4,7 +4,7 @@
 // part ("!" first: read-only). Every file walked must be a file of the tree,
 // walked once, in name order within its directory, matching its pattern;
 // for a wildcard the files must be exactly those the file list finds for it;
-// the walk takes no heap and leaves no file open.
+// the walk gives back the heap it takes and leaves no file open.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -15,6 +15,7 @@
 
 #include "cmdline/filelist.h"
 #include "cmdline/filewalk.h"
+#include "cmdline/filters.h"
 #include "cmdline/options.h"
 #include "cmdline/parser.h"
 #include "cmdline/wildcard.h"
@@ -126,6 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     full + " matches no source pattern");
         }
     } else {
+        // The file list takes :X for file names alone; the walk enters no
+        // directory that it excludes.
+        std::vector<std::string> kept;
+        for (const std::string& full : listed)
+            if (!ExcludedPath(Text(full.data(), static_cast<uint8_t>(full.size())))) kept.push_back(full);
+        listed = kept;
         Require(seen == std::set<std::string>(listed.begin(), listed.end()),
                 "the walk and the file list differ for " + argument + ": walked " + Joined(walked) + "; listed " + Joined(listed));
     }

@@ -6,8 +6,10 @@
 // the output is written; then the disk limit's digit), prettify's options,
 // the word list, the INCLUDE file (INC.TXT) and the source. A finished run
 // must give an output of the source's length that differs from it only by
-// case and keeps every string literal's bytes (as the tests' own lexer finds
-// the literals); every run must leave the source and any old output whole
+// case (ASCII letters, and the umlauts through their code page 437 pairs:
+// no other byte from 80h up changes) and keeps every string literal's bytes
+// and every directive's text after its name (as the tests' own lexer finds
+// them); every run must leave the source and any old output whole
 // unless it finished, and no temporary file but the whole result that a
 // failed replacement keeps (a failed write deletes its partial output).
 #include <stddef.h>
@@ -61,10 +63,23 @@ std::string ListPath() {
     return path + ".ini";
 }
 
+// Whether a byte may come out as another: an ASCII letter in its other
+// case, or an umlaut of code page 437 as its other case (which a listed
+// word's own spelling brings). No other byte from 80h up is ever written
+// over.
 bool SameButCase(char a, char b) {
     if (a == b) return true;
-    auto ascii = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    return ascii(a) == ascii(b) || UpCaseChar(a) == UpCaseChar(b);
+    auto folded = [](char c) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 'a' && u <= 'z') return static_cast<unsigned char>(u - 32);
+        if (u == 0x84) return static_cast<unsigned char>(0x8E);
+        if (u == 0x94) return static_cast<unsigned char>(0x99);
+        if (u == 0x81) return static_cast<unsigned char>(0x9A);
+        return u;
+    };
+    unsigned char fa = folded(a);
+    bool letter = (fa >= 'A' && fa <= 'Z') || fa == 0x8E || fa == 0x99 || fa == 0x9A;
+    return letter && fa == folded(b);
 }
 
 std::string Content(const std::string& path) {
@@ -110,9 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(result.size() == source.size(), "the output's length differs from the source's");
         for (size_t i = 0; i < source.size(); ++i)
             Require(SameButCase(source[i], result[i]), "the output differs by more than case at " + std::to_string(i));
-        for (const auto& [begin, end] : support::PascalStrings(source))
+        support::PascalLexis lexis = support::ReadPascal(source);
+        for (const auto& [begin, end] : lexis.Strings)
             Require(result.compare(begin, end - begin, source, begin, end - begin) == 0,
                     "the string literal at " + std::to_string(begin) + " changed");
+        for (const auto& [begin, end] : lexis.Verbatim)
+            Require(result.compare(begin, end - begin, source, begin, end - begin) == 0,
+                    "the directive text at " + std::to_string(begin) + " changed");
         if (!inPlace) Require(Content(Source) == source, "the source changed");
         return 0;
     }

@@ -132,7 +132,7 @@ TEST_F(PrettifyTest, RewritingRules) {
         {"exclamation mark", "begin ! begin 'end\r\nend", "BEGIN ! begin 'end\r\nEND"},
         {"exclamation mark in a string", "'!' begin", "'!' BEGIN"},
         {"pass ends at line feed only", "! begin\rend\nend", "! begin\rend\nEND"},
-        {"digits split words", "a1begin 2end", "a1BEGIN 2END"},
+        {"digits join words, a number is read apart", "a1begin 2end", "a1begin 2END"},
         {"underscores join", "my_begin begin_ _end", "my_begin begin_ _end"},
         {"umlauts", "gr\x94\xE1" "e GR\x99\xE1" "E gr\x94\xE1" "er", "GR\x99\xE1" "E GR\x99\xE1" "E gr\x94\xE1" "er"},
         {"umlaut joins words", "begin\x84", "begin\x84"},
@@ -181,7 +181,7 @@ TEST_F(PrettifyTest, StringsAndComments) {
         {"{ inside // is text", "// { \r\nbegin } 'end'", "// { \r\nBEGIN } 'end'"},
         {"braces do not nest", "{ { } begin } 'end'", "{ { } BEGIN } 'end'"},
         {"(* *) and braces do not nest", "(* { *) begin } (* (* *) end", "(* { *) BEGIN } (* (* *) END"},
-        {"a directive is a comment", "{$I begin.inc}", "{$I BEGIN.inc}"},
+        {"a directive's text passes unchanged", "{$I begin.inc}", "{$I begin.inc}"},
         {"a lone ( and /", "a/begin (begin*) ( *end", "a/BEGIN (BEGIN*) ( *END"},
         {"a word across the block end", blanks + "begin", blanks + "BEGIN"},
         {"a bracket across the block end", std::string(4095, ' ') + "(* it's *) 'end' end",
@@ -191,13 +191,13 @@ TEST_F(PrettifyTest, StringsAndComments) {
     for (const RuleCase& c : cases) EXPECT_EQ(Filter(c.in), c.out) << c.name;
 }
 
-// A listed word that the source's words can never equal: a lower-case
-// umlaut, a digit, leading blanks. Trailing blanks go; lines are cut at 31.
+// A listed word with leading blanks can never match; a lower-case umlaut
+// and a digit can. Trailing blanks go; lines are cut at 31.
 TEST_F(PrettifyTest, ListLinesAndTheirKeys) {
     WriteList({"  begin", "end   \t", "gr\x94\xE1" "e", "x1", "# ", "#", "AVeryLongIdentifierNameOfThirtyOneXYZ", "### the routines",
                "### hashes", "WriteLn"});
     EXPECT_EQ(Filter("begin end gr\x94\xE1" "e x1 averylongidentifiernameofthirty writeln"),
-                     "begin END gr\x94\xE1" "e x1 AVERYLONGIDENTIFIERNAMEOFTHIRTY WriteLn");
+                     "begin END GR\x94\xE1" "E X1 AVERYLONGIDENTIFIERNAMEOFTHIRTY WriteLn");
 }
 
 // The later word wins: routines over keywords, INCLUDE files over both, in

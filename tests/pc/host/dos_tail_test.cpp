@@ -89,4 +89,30 @@ TEST(CommandTail, ArgumentsNoTailCarriesAreRefused) {
     EXPECT_NE(TailRefusal({"a", "b\r"}), nullptr);
 }
 
+TEST(CommandTail, ArgumentsPartWhereTheTailHasNoRoomLeft) {
+    std::vector<std::string> arguments = {"-C"};
+    for (int i = 0; i < 40; ++i) arguments.push_back("name" + std::to_string(i) + ".pas");
+    size_t carried = ArgumentsTailCarries(arguments);
+    std::vector<std::string> fitting(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(carried));
+    EXPECT_EQ(TailRefusal(fitting), nullptr);
+    fitting.push_back(arguments[carried]);
+    EXPECT_NE(TailRefusal(fitting), nullptr);
+    EXPECT_EQ(ArgumentsTailCarries({"-C", "a.pas"}), 2u);
+    // A name that holds a line end goes beyond the tail with the rest.
+    EXPECT_EQ(ArgumentsTailCarries({"-C", "a.pas", "line\nend.pas", "b.pas"}), 2u);
+}
+
+TEST(CommandTail, NamesBeyondTheTailTakeTheirDosForm) {
+    std::vector<std::string> beyond = {"src/a.pas", "", "/tmp/b.pas", "--", "-c.pas"};
+    EXPECT_EQ(BeyondTailRefusal(beyond, false), nullptr);
+    EXPECT_EQ(beyond, (std::vector<std::string>{"src\\a.pas", "C:\\tmp\\b.pas", "-c.pas"}));
+
+    std::vector<std::string> option = {"a.pas", "-Ku"};
+    EXPECT_NE(BeyondTailRefusal(option, false), nullptr);
+    std::vector<std::string> afterDashes = {"a.pas", "-Ku"};
+    EXPECT_EQ(BeyondTailRefusal(afterDashes, true), nullptr);
+    std::vector<std::string> tooLong = {std::string(300, 'x')};
+    EXPECT_NE(BeyondTailRefusal(tooLong, false), nullptr);
+}
+
 }  // namespace
