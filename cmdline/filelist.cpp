@@ -151,7 +151,7 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
     // reach is a path too long to walk.
     uint32_t levelsBytes = static_cast<uint32_t>(depthLimit) * sizeof(Level);
     if (levelsBytes > MostLevelBytes) {
-        ShowCommonMessage(MessagePathTooLong, rest);
+        ShowCommonNameMessage(MessagePathTooLong, rest);
         return;
     }
     uint16_t levelsSize = static_cast<uint16_t>(levelsBytes);

@@ -10,6 +10,7 @@
 #include "cmdline/filelist.h"
 #include "cmdline/filters.h"
 #include "cmdline/wildcard.h"
+#include "frame/drivefault.h"
 #include "frame/memory.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -95,7 +96,7 @@ void ShowPathProblem(uint16_t number, Text directory, Text name) {
     if (skip != 0) AppendString(path, Text("..."));
     for (unsigned i = skip + 1; i <= directory.Length + name.Length; ++i)
         AppendChar(path, i <= directory.Length ? directory[i] : name[i - directory.Length]);
-    ShowCommonMessage(number, path);
+    ShowCommonNameMessage(number, path);
     Failed = true;
 }
 
@@ -173,6 +174,10 @@ void SearchHere(uint8_t mask, Text after, bool (*take)(const FoundFile& found)) 
     }
     if (error == dos::ErrorNoMoreFiles || error == dos::ErrorFileNotFound) return;
     Unsearchable = true;
+    if (ShowDriveFault(FindDriveFault(Here))) {
+        Failed = true;
+        return;
+    }
     // DOS finds no path deeper than its room, though the directory is there.
     ShowPathProblem(error == dos::ErrorPathNotFound ? MessagePathTooLong : MessageCannotSearch, Here, Text());
 }
@@ -344,6 +349,10 @@ void OpenStart() {
     HandlesOpen = error == dos::ErrorNone;
     if (!error) return;
     Phase = Finished;
+    if (ShowDriveFault(FindDriveFault(Here))) {
+        Failed = true;
+        return;
+    }
     if (error != dos::ErrorFileNotFound && error != dos::ErrorPathNotFound)
         ShowEntryProblem(error, MessageCannotSearch, Here, Text());
 }

@@ -52,7 +52,7 @@ bool OpenPendingList() {
         Asciiz path;
         MakeAsciiz(ListName, path);
         if (dos::OpenFile(path.Chars, dos::AccessRead, ListHandle) != dos::ErrorNone) {
-            ShowCommonMessage(MessageCannotOpen, ListName);
+            ShowCommonNameMessage(MessageCannotOpen, ListName);
             Fail(3);
             return false;
         }
@@ -69,7 +69,7 @@ bool NextByte(char& c) {
     if (BlockPosition == BlockEnd) {
         uint16_t done = 0;
         if (dos::ReadFile(ListHandle, Block, ListBlockSize, done) != dos::ErrorNone) {
-            ShowCommonMessage(MessageReadError, ListName);
+            ShowCommonNameMessage(MessageReadError, ListName);
             Fail(4);
             done = 0;
         }
@@ -103,7 +103,7 @@ bool ReadListedName(StringRef name) {
         if (!NulSeparated && length > 0 && name[length] == '\r' && !tooLong) --length;
         name.SetLength(length);
         if (tooLong || !names::ListedNameDosForm(name.Chars(), length, name.Raw, name.Capacity)) {
-            ShowCommonMessage(MessageNameTooLong, name);
+            ShowCommonNameMessage(MessageNameTooLong, name);
             Fail(3);
             continue;
         }

@@ -260,7 +260,9 @@ void ReadToken() {
     case TokenOption:
         // A value is owed only to the option read last.
         ValueExpected = false;
-        if (Token.Length() >= 3 && Token[1] == Token[2])
+        if (Token.Length() == 2 && Token[1] == '-' && Token[2] == '-')
+            OptionsEnded = true;
+        else if (Token.Length() >= 3 && Token[1] == Token[2])
             ReadLongOption();
         else
             ReadSwitchGroup();
@@ -358,7 +360,7 @@ void ParseCommandLine(const OptionSpec* table, uint16_t tableBytes) {
     if (code == 0) return;
     // Switch letters are reported by the tool itself, with its usage.
     if (code == CaptureNotCreated)
-        ShowCommonMessage(code, CaptureDirectory());
+        ShowCommonNameMessage(code, CaptureDirectory());
     else if (code >= 16)
         ShowMessage(1);
     else

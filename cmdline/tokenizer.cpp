@@ -16,6 +16,7 @@ bool DeleteAtEnd;
 bool CaptureTokenPending;
 bool TokenFromResponseFile;
 uint8_t TokenKind;
+bool OptionsEnded;
 
 namespace {
 
@@ -101,13 +102,13 @@ bool TakeChar(char c, bool fromResponseFile, StringRef token, QuoteState& state)
         if (empty) TokenKind = TokenQuoted;
         return false;
     case ':':
-        if (empty && TokenKind != TokenFilter)
+        if (empty && TokenKind != TokenFilter && !OptionsEnded)
             TokenKind = TokenFilter;
         else
             AppendCut(token, c);
         return false;
     case '@':
-        if (empty)
+        if (empty && !OptionsEnded)
             TokenKind = TokenResponse;
         else
             AppendCut(token, c);
@@ -144,6 +145,7 @@ void ResetTokenizer() {
     CaptureTokenPending = false;
     TokenFromResponseFile = false;
     TokenKind = TokenPlain;
+    OptionsEnded = false;
 }
 
 void FinishResponseFile() {
@@ -185,7 +187,7 @@ bool NextToken(StringRef pendingCapture, StringRef token) {
     }
 
     uint8_t length = token.Length();
-    if (TokenKind != TokenQuoted && length >= 2 && (token[1] == '-' || token[1] == '/'))
+    if (TokenKind != TokenQuoted && !OptionsEnded && length >= 2 && (token[1] == '-' || token[1] == '/'))
         TokenKind = TokenOption;
     // On the host a file's absolute path begins with '/'.
     if (TokenKind == TokenOption && token[1] == '/' && TokenFromResponseFile && NamesFile(token))

@@ -45,8 +45,12 @@ extern bool TokenFromResponseFile;
 // Kind of the token NextToken returned last.
 extern uint8_t TokenKind;
 
+// Set by the parser once it has read "--": every later token is a plain
+// argument, whatever it begins with ('-', '/', ':', '@').
+extern bool OptionsEnded;
+
 // Points the tokenizer at the program's command tail, at its first character,
-// with no response file open and no capture pending.
+// with no response file open, no capture pending and the options not ended.
 void ResetTokenizer();
 // Ends the open response file: closes it, deletes it when DeleteAtEnd is set,
 // and clears DeleteAtEnd and ResponseOpen.

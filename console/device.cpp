@@ -4,6 +4,8 @@
 
 #include "console/screen.h"
 #include "console/writer.h"
+#include "frame/messages.h"
+#include "frame/text.h"
 #include "frame/frame.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
@@ -64,6 +66,41 @@ void ReadLine(TextFile& stream) {
     ScreenWrite(Text("\n"));
 }
 
+// Where names are marked, the text between the marks is one name, which the
+// backend gives its screen form before it is written. A name may be cut by
+// the end of a buffer, or by a line's end when the line was cut.
+[[maybe_unused]] LineString MarkedName;
+[[maybe_unused]] bool InName;
+
+[[maybe_unused]] void WriteName() {
+    ScreenFormOfName(MarkedName);
+    ScreenWrite(MarkedName);
+    MarkedName.Clear();
+    InName = false;
+}
+
+[[maybe_unused]] void WriteMarkedNames(Text text) {
+    unsigned from = 0;
+    for (unsigned i = 0; i < text.Length; ++i) {
+        char c = text.Chars[i];
+        if (InName) {
+            if (c == NameCloses || c == '\r' || c == '\n') {
+                WriteName();
+                from = c == NameCloses ? i + 1 : i;
+            } else {
+                AppendChar(MarkedName, c);
+                from = i + 1;
+            }
+        } else if (c == NameOpens || c == ListedNameOpens) {
+            ScreenWrite(Text(text.Chars + from, static_cast<uint8_t>(i - from)));
+            InName = true;
+            MarkedName.Clear();
+            from = i + 1;
+        }
+    }
+    if (from < text.Length) ScreenWrite(Text(text.Chars + from, static_cast<uint8_t>(text.Length - from)));
+}
+
 }  // namespace
 
 void EndLineEcho() {
@@ -109,7 +146,10 @@ uint16_t ScreenInOut(TextFile& stream) {
     if (stream.Mode != TextMode::Input) {
         if (stream.Position != 0) {
             Block(stream)[0] = static_cast<uint8_t>(stream.Position);
-            ScreenWrite(Text(stream.Buffer, static_cast<uint8_t>(stream.Position)));
+            if constexpr (NamesMarked)
+                WriteMarkedNames(Text(stream.Buffer, static_cast<uint8_t>(stream.Position)));
+            else
+                ScreenWrite(Text(stream.Buffer, static_cast<uint8_t>(stream.Position)));
             stream.Position = 0;
             CheckBreak();
         }

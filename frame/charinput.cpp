@@ -52,7 +52,7 @@ uint32_t SizeFromHere(uint16_t handle) {
 }
 
 bool CannotOpen(Text name, uint16_t error) {
-    ShowCommonMessage(error == dos::ErrorOthersLink ? OthersLinkMessage : CannotOpenMessage, DisplayName(name));
+    ShowCommonNameMessage(error == dos::ErrorOthersLink ? OthersLinkMessage : CannotOpenMessage, DisplayName(name));
     if (InputErrorsEndRun) ExitProgram(OpenFailedCode);
     InputFailed = true;
     return false;
@@ -103,7 +103,7 @@ bool ReadCharSlow(char& c) {
     CheckBreak();
     if (error) {
         WriteLineEnd(MessageFile);
-        ShowCommonMessage(CannotReadMessage, InputName);
+        ShowCommonNameMessage(CannotReadMessage, InputName);
         if (InputErrorsEndRun) ExitProgram(ReadFailedCode);
         InputFailed = true;
         LastBlock = true;

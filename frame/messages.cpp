@@ -5,6 +5,7 @@
 // out-of-memory hook reports through here.
 #include "frame/messages.h"
 
+#include "console/device.h"
 #include "console/screen.h"
 #include "console/writer.h"
 #include "frame/frame.h"
@@ -60,6 +61,9 @@ void ReplaceAt(LineString& text, unsigned position, unsigned count, Text insert)
     CopyString(text, result);
 }
 
+// The argument of the message being shown is a file name.
+bool ArgumentIsName;
+
 // Read a large block at a time: a message is found by passing over most of
 // the file.
 char DatabaseBlock[1024];
@@ -108,7 +112,19 @@ void ExpandMessageLine(Text line, bool putArgument, Text argument, LineString& t
         uint16_t dollar = 0;
         for (unsigned i = 1; i <= text.Length() && dollar == 0; ++i)
             if (text[i] == '$') dollar = static_cast<uint16_t>(i);
-        if (dollar != 0) ReplaceAt(text, dollar, 1, argument);
+        if (dollar != 0) {
+            ReplaceAt(text, dollar, 1, argument);
+            if constexpr (NamesMarked) {
+                if (ArgumentIsName) {
+                    // The close first: the open moves what follows it. A
+                    // name cut with the line ends with the line.
+                    unsigned close = dollar + argument.Length;
+                    if (close > text.Length() + 1u) close = text.Length() + 1u;
+                    ReplaceAt(text, close, 0, Text(&NameCloses, 1));
+                    ReplaceAt(text, dollar, 0, Text(&NameOpens, 1));
+                }
+            }
+        }
     }
     String<8> indent;
     indent.Clear();
@@ -259,10 +275,11 @@ void SearchDatabase(Text directoryList, LongList more) {
     CopyString(name, "tools.ini");
     LineString directory;
     bool planted = false;
-    if (CountryCode != 0) {
+    uint16_t country = LanguageCountry(CountryCode);
+    if (country != 0) {
         String<5> digits;
         digits.Clear();
-        AppendDecimal(digits, CountryCode);
+        AppendDecimal(digits, country);
         String<3> extension;
         extension.Clear();
         for (unsigned pad = digits.Length(); pad < 3; ++pad) AppendChar(extension, '0');
@@ -393,7 +410,7 @@ void ShowMessage(uint16_t number, Text argument) {
         WriteText(MessageFile, ProgramName);
         WriteText(MessageFile, ": ");
         PrintMessageLine(first, true, argument);
-        WriteLineEnd(MessageFile);
+        if (MessagesSpacedOffScreen || MessageFile.OpenHandler == ScreenOpen) WriteLineEnd(MessageFile);
     }
     CloseDatabase();
 }
@@ -419,6 +436,27 @@ void CommonMessageText(uint16_t number, StringRef text) {
     SelectCommonSection();
     MessageText(number, text);
     SelectOwnSection();
+}
+
+void ShowMarkedNameMessage(uint16_t number, Text name, bool common) {
+    ArgumentIsName = true;
+    if (common) ShowCommonMessage(number, name);
+    else ShowMessage(number, name);
+    ArgumentIsName = false;
+}
+
+void WriteMarkedName(TextFile& stream, Text name) {
+    WriteChar(stream, NameOpens);
+    WriteText(stream, name);
+    WriteChar(stream, NameCloses);
+}
+
+void WriteNameLine(TextFile& stream, Text name, bool nullEnded) {
+    if constexpr (NamesMarked) WriteChar(stream, ListedNameOpens);
+    WriteText(stream, name);
+    if constexpr (NamesMarked) WriteChar(stream, NameCloses);
+    if (nullEnded) WriteChar(stream, '\0');
+    else WriteLineEnd(stream);
 }
 
 Text DisplayName(Text name) { return name.Empty() ? Text("<stdin>") : name; }

@@ -8,6 +8,7 @@
 #include "frame/memory.h"
 #include "frame/text.h"
 #include "pc/dos.h"
+#include "textrules.h"
 
 TextFile StandardInput;
 TextFile StandardOutput;
@@ -223,6 +224,14 @@ uint16_t DetachText(TextFile& stream) {
 void FlushText(TextFile& stream) {
     if (!Ready(stream, TextMode::Output) || stream.Position == 0) return;
     Call(stream, stream.InOutHandler);
+}
+
+void StreamCarriesData(TextFile& stream, bool data) {
+    if constexpr (NamesMarked) {
+        if (stream.OpenHandler != DosOpen) return;
+        FlushText(stream);
+        HandleCarriesData(stream.Handle, data);
+    }
 }
 
 uint16_t TextHandle(const TextFile& stream) { return stream.Handle; }

@@ -92,6 +92,11 @@ void AttachText(TextFile& stream, Text name, uint16_t handle, TextMode mode = Te
 uint16_t DetachText(TextFile& stream);
 // Hands what an output stream buffers to DOS (or its device) now.
 void FlushText(TextFile& stream);
+// The stream from now on carries the bytes of a file (a rewritten source)
+// rather than text for a person, or text again: where the host writes the
+// tools' text in its own form, such bytes must reach it unchanged. What the
+// stream buffers is written out first, as what it was.
+void StreamCarriesData(TextFile& stream, bool data);
 // Writes out what is buffered and closes; DOS handles 0 to 4 stay open.
 void CloseText(TextFile& stream);
 

@@ -25,6 +25,7 @@ enum : uint16_t {
     ErrorInvalidAccess = 12,
     ErrorInvalidDrive = 15,
     ErrorNoMoreFiles = 18,
+    ErrorDriveNotReady = 21,
     ErrorFileExists = 80,
 };
 

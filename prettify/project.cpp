@@ -6,6 +6,7 @@
 
 #include "cmdline/filewalk.h"
 #include "cmdline/namelist.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -58,6 +59,8 @@ void ShowSummary(uint16_t number, int32_t read, int32_t changed) {
 
 bool Replace;
 bool Diff;
+// The names -C lists end with a NUL rather than a line end.
+bool NullEnded;
 int32_t FilesRead;
 int32_t FilesChanged;
 uint8_t Failure;
@@ -71,6 +74,7 @@ void RunOverName(Text argument, bool listed) {
     bool any = false;
     uint8_t lookUp = listed ? LookUpListedName(argument, SourceAttributes) : uint8_t(ListedNameToWalk);
     bool single = argument.Empty() || lookUp != ListedNameToWalk;
+    bool walkFailed = WalkFailed();
     if (!single)
         StartFileWalk(argument, OptionValues[LetterIndex(MatchLetter)], SourcePatterns, SourceAttributes);
     CopyString(name, argument);
@@ -84,12 +88,13 @@ void RunOverName(Text argument, bool listed) {
         if (outcome != SourceDiffers) continue;
         ++FilesChanged;
         // A diff takes the name's place.
-        if (!Replace && !Diff) WriteTextLine(OutputFile, DisplayName(name));
+        if (!Replace && !Diff) WriteNameLine(OutputFile, DisplayName(name), NullEnded);
     }
-    if (!any) {
-        ShowCommonMessage(MessageNotFound, argument);
-        if (Failure < 3) Failure = 3;
-    }
+    if (any) return;
+    // A walk that could not search where the name leads has said why.
+    if ((single || WalkFailed() == walkFailed) && !ShowDriveFault(FindDriveFault(argument)))
+        ShowCommonNameMessage(MessageNotFound, argument);
+    if (Failure < 3) Failure = 3;
 }
 
 }  // namespace
@@ -97,6 +102,7 @@ void RunOverName(Text argument, bool listed) {
 void RunOverFiles(const ArgumentNode* arguments, bool replace) {
     Replace = replace;
     Diff = !replace && OptionCount[LetterIndex(DiffLetter)] > 0;
+    NullEnded = OptionCount[LetterIndex(NullLetter)] > 0;
     for (const ArgumentNode* argument = arguments; argument; argument = argument->Next)
         RunOverName(argument->Text, false);
     LineString name;

@@ -12,6 +12,7 @@
 
 #include "cmdline/filelist.h"
 #include "frame/charinput.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/memory.h"
 #include "frame/messages.h"
@@ -342,7 +343,7 @@ Replacement NamedOutput;
     if (!NamedOutput.Temporary.Empty()) AbandonReplacement(NamedOutput, OutputFile);
     ExitCleanup = nullptr;
     WriteLineEnd(MessageFile);
-    ShowMessage(MessageWriteError, OutputName);
+    ShowNameMessage(MessageWriteError, OutputName);
     ExitProgram(4);
 }
 
@@ -750,7 +751,8 @@ void RewriteFile(const ArgumentNode* argument) {
         list = BuildFileList(inputName, dos::AttrReadOnly | dos::AttrArchive, nullptr, false, SortReverse, 2);
         if (list == nullptr) {
             // A batch file must see that there was nothing to rewrite.
-            ShowCommonMessage(17, inputName);
+            EndAtDriveFault(inputName);
+            ShowCommonNameMessage(17, inputName);
             ExitProgram(3);
         }
         if (list->Next != nullptr) {
@@ -772,9 +774,10 @@ void RewriteFile(const ArgumentNode* argument) {
     if (named) {
         CopyString(output, outputArgument->Text);
         if (BeginReplacement(NamedOutput, output, OutputFile) != 0) {
+            EndAtDriveFault(output);
             LineString directory;
             FullDirectory(NamedOutput.Directory, directory);
-            ShowMessage(MessageCannotCreateTemp, directory);
+            ShowNameMessage(MessageCannotCreateTemp, directory);
             ExitProgram(4);
         }
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
@@ -782,6 +785,7 @@ void RewriteFile(const ArgumentNode* argument) {
     } else {
         CopyString(output, Text("<stdout>"));
         SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
+        StreamCarriesData(OutputFile, true);
     }
 
     StartPass(output);
@@ -794,8 +798,8 @@ void RewriteFile(const ArgumentNode* argument) {
         if (TakeTextError(OutputFile) != 0) WriteFailed();
         if (list != nullptr) FreeFileEntry(list);
         if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
-            if (error == dos::ErrorChangedMeanwhile) ShowMessage(MessageChangedMeanwhile, output);
-            ShowMessage(MessageCannotReplace, NamedOutput.Temporary);
+            if (error == dos::ErrorChangedMeanwhile) ShowNameMessage(MessageChangedMeanwhile, output);
+            ShowNameMessage(MessageCannotReplace, NamedOutput.Temporary);
             ExitProgram(4);
         }
         return;
@@ -826,7 +830,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     if (BeginReplacement(NamedOutput, name, OutputFile) != 0) {
         LineString directory;
         FullDirectory(NamedOutput.Directory, directory);
-        ShowMessage(MessageCannotCreateTemp, directory);
+        ShowNameMessage(MessageCannotCreateTemp, directory);
         return SourceFailed;
     }
     SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
@@ -842,7 +846,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     if (!opened || InputFailed || WriteBroken) {
         // The source is as it was; a partial result is of no use to anyone.
         AbandonReplacement(NamedOutput, OutputFile);
-        if (WriteBroken) ShowMessage(MessageWriteError, name);
+        if (WriteBroken) ShowNameMessage(MessageWriteError, name);
         if (!opened) failureCode = 3;
         return SourceFailed;
     }
@@ -851,7 +855,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
         Asciiz temporary;
         MakeAsciiz(NamedOutput.Temporary, temporary);
         dos::DeleteFile(temporary.Chars);
-        ShowMessage(error == dos::ErrorChangedMeanwhile ? MessageChangedMeanwhile : MessageNotReplaced, name);
+        ShowNameMessage(error == dos::ErrorChangedMeanwhile ? MessageChangedMeanwhile : MessageNotReplaced, name);
         return SourceFailed;
     }
     return SourceDiffers;

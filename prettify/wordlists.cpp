@@ -3,6 +3,7 @@
 #include "prettify/wordlists.h"
 
 #include "cmdline/options.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/memory.h"
 #include "frame/messages.h"
@@ -156,7 +157,7 @@ bool ReadAndClose(TextFile& list, Section section) {
     CloseText(list);
     if (read) return true;
     WriteLineEnd(MessageFile);
-    ShowCommonMessage(18, name);
+    ShowCommonNameMessage(18, name);
     return false;
 }
 
@@ -166,7 +167,7 @@ bool ReadIncludedList(Text name) {
     AssignText(list, name);
     ResetText(list);
     if (TakeTextError(list) != 0) {
-        ShowCommonMessage(16, name);
+        if (!ShowDriveFault(FindDriveFault(name))) ShowCommonNameMessage(16, name);
         return false;
     }
     return ReadAndClose(list, Section::Included);
@@ -219,7 +220,7 @@ bool LoadWordLists() {
     AssignText(list, name);
     ResetText(list);
     if (TakeTextError(list) != 0) {
-        ShowCommonMessage(16, base);
+        ShowCommonNameMessage(16, base);
         return false;
     }
     // No word may go into a table that is not set up; a table this small

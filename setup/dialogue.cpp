@@ -61,16 +61,36 @@ bool FindEntry(Text path, dos::SearchRecord& found) {
 }
 
 void ShowNotADirectory(Text path) {
-    WriteText(MessageFile, path);
+    WriteName(MessageFile, path);
     ShowMessage(MessageNotADirectory);
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The length of the path's root: C:\, C:, \ or nothing.
+unsigned RootLength(Text path) {
+    unsigned root = path.Length >= 2 && path[2] == ':' ? 2 : 0;
+    return root < path.Length && IsSeparator(path[root + 1]) ? root + 1 : root;
+}
+
+// A directory typed with a separator at its end names the directory
+// without it, unless the separator is the root's own.
+void DropTrailingSeparators(StringRef path) {
+    while (path.Length() > RootLength(path) && IsSeparator(path[path.Length()])) path.SetLength(path.Length() - 1);
+}
+
 // A target directory and what to do with the distribution's files for it.
-// A kept proposal asks nothing more, unless CONFIG asks to offer the copy.
+// A kept proposal asks nothing more, unless CONFIG asks to offer the copy;
+// an answer setup refuses is asked again.
 void AskDirectory(uint16_t question, StringRef directory, uint16_t actionQuestion, char& action) {
     LineString answer;
-    AskQuestion(TextQuestion, question, 1, directory, answer);
-    if (SameText(answer, directory) && !SetupSettings.ConfigGiven) {
+    for (;;) {
+        AskQuestion(TextQuestion, question, 1, directory, answer);
+        DropTrailingSeparators(answer);
+        if (SameText(answer, directory)) break;
+        if (!ExplainRefusedDirectory(answer)) break;
+    }
+    if (SameText(answer, directory) && (!SetupSettings.ConfigGiven || IsRefusedDirectory(directory))) {
         action = '0';
         return;
     }
@@ -83,6 +103,31 @@ void AskDirectory(uint16_t question, StringRef directory, uint16_t actionQuestio
     if (CheckTargetDirectory(directory)) action = '0';
 }
 
+// Makes the directory, and first each directory above it that is missing,
+// as mkdir -p does, naming each one made; a level that cannot be made is
+// named and ends the attempt.
+bool CreateWithParents(Text path) {
+    // The first character of the last name in the level looked at.
+    unsigned start = RootLength(path) + 1;
+    for (unsigned end = start; end <= path.Length; ++end) {
+        if (end < path.Length && !IsSeparator(path[end + 1])) continue;
+        Text level(path.Chars, static_cast<uint8_t>(end));
+        Text name(path.Chars + start - 1, static_cast<uint8_t>(end + 1 - start));
+        start = end + 2;
+        dos::SearchRecord found;
+        // The dot names are no entries of their own below a root.
+        if (name.Empty() || SameText(name, ".") || SameText(name, "..") || FindEntry(level, found)) continue;
+        Asciiz asciiz;
+        MakeAsciiz(level, asciiz);
+        if (dos::CreateDirectory(asciiz.Chars) != dos::ErrorNone) {
+            ShowPathMessage(MessageCannotCreate, level);
+            return false;
+        }
+        ShowPathMessage(MessageCreated, level);
+    }
+    return true;
+}
+
 }  // namespace
 
 void AskQuestion(uint16_t kind, uint16_t first, uint16_t count, Text defaultText, StringRef answer) {
@@ -93,7 +138,9 @@ void AskQuestion(uint16_t kind, uint16_t first, uint16_t count, Text defaultText
     WriteChar(MessageFile, '(');
     WriteMessageText(MessageDefaultLabel);
     WriteText(MessageFile, ": ");
-    WriteText(MessageFile, defaultText);
+    // A directory is shown as the machine names it; a choice is a word.
+    if (kind == TextQuestion) WriteName(MessageFile, defaultText);
+    else WriteText(MessageFile, defaultText);
     WriteText(MessageFile, "):");
     WriteLineEnd(MessageFile);
     for (;;) {
@@ -101,10 +148,18 @@ void AskQuestion(uint16_t kind, uint16_t first, uint16_t count, Text defaultText
         WriteChar(MessageFile, ' ');
         FlushText(MessageFile);
         LineString typed;
-        ReadTextLine(StandardInput, typed);
+        bool read = ReadTextLine(StandardInput, typed);
         TakeTextError(StandardInput);
         WriteLineEnd(MessageFile);
         CheckBreak();
+        // The end of input typed at the console (Ctrl-Z; on the host also
+        // Ctrl-D) leaves the dialogue and keeps nothing of it. Answers from
+        // a file or pipe that end leave the remaining questions at their
+        // defaults.
+        if (!read && HandleIsConsole(0)) {
+            ShowMessage(MessageInputEnded);
+            ExitProgram(3);
+        }
         TrimBoth(typed);
         if (ClassifyAnswer(kind, typed, defaultText, answer)) return;
     }
@@ -135,14 +190,25 @@ bool IsRefusedDirectory(Text path) {
     if (path.Empty()) return false;
     if (HasInterpreterCharacters(path)) return true;
     char last = path[path.Length];
-    if (last == '\\' || last == ':') return true;
+    if (IsSeparator(last) || last == ':') return true;
     dos::SearchRecord found;
     return FindEntry(path, found) && (found.Attribute & dos::AttrDirectory) == 0;
 }
 
+bool ExplainRefusedDirectory(Text path) {
+    if (!IsRefusedDirectory(path)) return false;
+    if (HasInterpreterCharacters(path))
+        // A wildcard would search for other names, and the copy's
+        // interpreter would read such a name as more than a directory.
+        ShowPathMessage(MessageRefusedCharacter, path);
+    else if (IsSeparator(path[path.Length]) || path[path.Length] == ':')
+        ShowPathMessage(MessageRootOrSeparator, path);
+    else
+        ShowNotADirectory(path);
+    return true;
+}
+
 bool CheckTargetDirectory(Text path) {
-    // A wildcard would search for other names, and the copy's interpreter
-    // would read such a name as more than a directory.
     if (HasInterpreterCharacters(path)) {
         ShowPathMessage(MessageRefusedCharacter, path);
         return true;
@@ -155,10 +221,7 @@ bool CheckTargetDirectory(Text path) {
         LineString answer;
         AskQuestion(YesNoQuestion, MessageCreateQuestion, 1, yes, answer);
         if (answer[1] != '1') return true;
-        Asciiz name;
-        MakeAsciiz(path, name);
-        if (dos::CreateDirectory(name.Chars) != dos::ErrorNone) {
-            ShowPathMessage(MessageCannotCreate, path);
+        if (!CreateWithParents(path)) {
             NoteIncomplete();
             return true;
         }
@@ -193,4 +256,13 @@ void AskSettings() {
     CopyString(SetupSettings.InlineTool, answer);
     AskQuestion(TextQuestion, MessageDistDirQuestion, 2, SetupSettings.DistDir, answer);
     CopyString(SetupSettings.DistDir, answer);
+}
+
+void NoteRefusedDirectories() {
+    bool refused = ExplainRefusedDirectory(SetupSettings.BinDir);
+    if (!SetupSettings.BinOnly) {
+        refused = ExplainRefusedDirectory(SetupSettings.LibDir) || refused;
+        refused = ExplainRefusedDirectory(SetupSettings.IncludeDir) || refused;
+    }
+    if (refused) NoteIncomplete();
 }

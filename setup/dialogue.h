@@ -25,8 +25,20 @@ bool IsDirectory(Text path);
 // read as more, a root or a name ending in a backslash (which the batch
 // files' names would not extend), or an entry that is no directory.
 bool IsRefusedDirectory(Text path);
+// Whether setup refuses the directory (as IsRefusedDirectory), having said
+// why: the name, the root or ending, or the entry that is no directory.
+bool ExplainRefusedDirectory(Text path);
 // True when the directory cannot be used: it is missing and was not created,
-// or it is no directory (or a name no interpreter would take as one).
+// or it is no directory (or a name no interpreter would take as one). A
+// missing directory is created with every missing directory above it, each
+// named as it is made.
 bool CheckTargetDirectory(Text path);
 
+// Asks the questions. A directory answer that setup refuses is explained and
+// asked again, with the earlier value as the default; a separator that ends
+// one ('\\' or, on the host, '/', as shell completion writes it) is dropped.
+// The end of input typed at the console ends the run with nothing saved.
 void AskSettings();
+// Explains each target directory the settings hold that setup refuses (a
+// quiet run's, or an earlier one kept), and notes the run as incomplete.
+void NoteRefusedDirectories();

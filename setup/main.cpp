@@ -72,6 +72,7 @@ int main() {
         AskSettings();
         WriteSettings();
     }
+    NoteRefusedDirectories();
     BuildManualCommand();
     CopyDistribution();
     ExpandTemplates();

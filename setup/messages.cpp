@@ -18,14 +18,15 @@ void ShowPathMessage(uint16_t number, Text path) {
     MessageText(number, text);
     // The line holds 255 characters: the path gives way, so that the words
     // after it ("does not exist.") still show. Its end names it best.
-    unsigned room = 255 - (text.Length() > 0 ? text.Length() - 1 : 0);
+    // The marks around a name take their room too.
+    unsigned room = 255 - (text.Length() > 0 ? text.Length() - 1 : 0) - (NamesMarked ? 2 : 0);
     if (path.Length <= room || room <= 3) {
-        ShowMessage(number, path);
+        ShowNameMessage(number, path);
         return;
     }
     LineString shortened;
     CopyString(shortened, Text("..."));
     unsigned kept = room - 3;
     AppendString(shortened, Text(path.Chars + path.Length - kept, static_cast<uint8_t>(kept)));
-    ShowMessage(number, shortened);
+    ShowNameMessage(number, shortened);
 }

@@ -48,6 +48,9 @@ enum : uint16_t {
     MessageKeptFile = 51,
     MessageRefusedCharacter = 52,
     MessageBatchFilesSkipped = 53,
+    MessageCreated = 58,
+    MessageInputEnded = 59,
+    MessageRootOrSeparator = 60,
     MessageChangedMeanwhile = 54,
 };
 

@@ -39,13 +39,13 @@ void EndProbeLine(bool found) {
 
 void CheckDistribution() {
     if (!EntryExists("install")) {
-        ShowMessage(MessageMissingOrNotCreated, "install");
+        ShowNameMessage(MessageMissingOrNotCreated, "install");
         ExitProgram(3);
     }
     SetupSettings.BinOnly = false;
     if (!EntryExists("units")) {
         if (!EntryExists("bin")) {
-            ShowMessage(MessageMissingOrNotCreated, "units");
+            ShowNameMessage(MessageMissingOrNotCreated, "units");
             ExitProgram(3);
         }
         SetupSettings.BinOnly = true;

@@ -3,6 +3,7 @@
 // programs, library and include directories), written exactly as held.
 #include "setup/settings.h"
 
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/replace.h"
@@ -108,9 +109,11 @@ void ReadSettings() {
     AssignText(SettingsFile, SetupSettings.ConfigName);
     ResetText(SettingsFile);
     if (TakeTextError(SettingsFile)) {
-        if (SetupSettings.Quiet || SetupSettings.ConfigGiven) {
+        DriveFault fault = FindDriveFault(SetupSettings.ConfigName);
+        if (SetupSettings.Quiet || SetupSettings.ConfigGiven || fault.Error != dos::ErrorNone) {
             WriteLineEnd(MessageFile);
-            ShowCommonMessage(CommonFileNotFound, SetupSettings.ConfigName);
+            EndAtDriveFault(fault);
+            ShowCommonNameMessage(CommonFileNotFound, SetupSettings.ConfigName);
             ExitProgram(3);
         }
         WriteMessageText(MessageNoneFound);
@@ -124,7 +127,7 @@ void ReadSettings() {
     TakeTextError(SettingsFile);
     if (!read) {
         WriteLineEnd(MessageFile);
-        ShowCommonMessage(CommonReadError, SetupSettings.ConfigName);
+        ShowCommonNameMessage(CommonReadError, SetupSettings.ConfigName);
         // Going on with defaults the user did not ask for would install
         // something else than the named answers say.
         if (SetupSettings.Quiet || SetupSettings.ConfigGiven) ExitProgram(4);
@@ -159,14 +162,14 @@ void WriteSettings() {
     Replacement saved;
     if (refused || BeginReplacement(saved, SettingsFileName, SettingsFile) != 0) {
         WriteLineEnd(MessageFile);
-        ShowMessage(MessageMissingOrNotCreated, SettingsFileName);
+        ShowNameMessage(MessageMissingOrNotCreated, SettingsFileName);
         return;
     }
     WriteSettingLines();
     if (TakeTextError(SettingsFile) != 0) {
         AbandonReplacement(saved, SettingsFile);
         WriteLineEnd(MessageFile);
-        ShowMessage(MessageWriteError, SettingsFileName);
+        ShowNameMessage(MessageWriteError, SettingsFileName);
         return;
     }
     if (uint16_t error = FinishReplacement(saved, SettingsFile)) {
@@ -174,7 +177,7 @@ void WriteSettings() {
         WriteLineEnd(MessageFile);
         // Another program saved it in the meantime: its answers stay.
         bool changed = error == dos::ErrorChangedMeanwhile;
-        ShowMessage(changed ? MessageChangedMeanwhile : MessageWriteError, SettingsFileName);
+        ShowNameMessage(changed ? MessageChangedMeanwhile : MessageWriteError, SettingsFileName);
         if (changed) NoteIncomplete();
         return;
     }

@@ -64,18 +64,18 @@ void ExpandTemplate(Text templateName, Text target) {
     // so can never create or overwrite a file somewhere else.
     uint16_t moved = dos::RenameFile(targetPath.Chars, backupPath.Chars);
     if (moved != dos::ErrorNone && moved != dos::ErrorFileNotFound && moved != dos::ErrorPathNotFound) {
-        ShowMessage(MessageCannotRename, backup);
+        ShowNameMessage(MessageCannotRename, backup);
         ExitProgram(5);
     }
     uint16_t handle;
     if (dos::CreateNewFile(targetPath.Chars, 0, handle) != dos::ErrorNone) {
-        ShowMessage(MessageMissingOrNotCreated, target);
+        ShowNameMessage(MessageMissingOrNotCreated, target);
         ExitProgram(4);
     }
     AttachText(TargetFile, target, handle);
     WriteMessageText(MessageWriting);
     WriteChar(MessageFile, ' ');
-    WriteText(MessageFile, target);
+    WriteName(MessageFile, target);
     WriteLineEnd(MessageFile);
 
     OpenCharInput(templateName);
@@ -87,7 +87,7 @@ void ExpandTemplate(Text templateName, Text target) {
     CloseText(TargetFile);
     if (TakeTextError(TargetFile)) written = false;
     if (!written) {
-        ShowMessage(MessageWriteError, target);
+        ShowNameMessage(MessageWriteError, target);
         ExitProgram(4);
     }
 }

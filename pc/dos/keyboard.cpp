@@ -4,9 +4,9 @@
 #include "pc/dos.h"
 #include "registers.h"
 
-// start.S: the line input that a break abandons.
+// start.S: the line input that a break abandons (its argument on the stack).
 extern "C" {
-uint16_t ReadConsoleLine(uint8_t* buffer);
+[[gnu::regparm(0)]] uint16_t ReadConsoleLine(uint8_t* buffer);
 bool AtConsoleLine();
 }
 

@@ -6,7 +6,8 @@
 #include "pc/psp.h"
 #include "registers.h"
 
-extern "C" uint16_t ExecuteProgram(const char* path, void* parameters);
+// start.S, which takes its arguments from the stack.
+extern "C" [[gnu::regparm(0)]] uint16_t ExecuteProgram(const char* path, void* parameters);
 
 namespace {
 

@@ -1,9 +1,10 @@
 // DOS backend: resolving an output name, replacing a file and opening again
 // a file the program made. DOS renames only to a free name, so only the three
-// careful steps of a replacement, the device test and that opening may live
-// here.
+// careful steps of a replacement, the read-only test, the device test and
+// that opening may live here.
 #include "pc/dos.h"
 #include "pc/replace.h"
+#include "registers.h"
 
 namespace {
 
@@ -22,6 +23,14 @@ bool AsideName(const char* temporary, char* aside, uint16_t room, uint8_t candid
 
 constexpr uint16_t AsideRoom = 129;
 constexpr uint8_t AsideCandidates = 100;
+
+// 43h, AL = 0: the target carries the read-only attribute. Not every DOS
+// refuses to delete such a file (DOSBox's mounted drives do not), so the
+// program asks itself.
+bool ReadOnly(const char* path) {
+    Registers r = {0x4300, 0, 0, Near(path), 0, 0};
+    return DosCall(r) == 0 && (r.cx & dos::AttrReadOnly) != 0;
+}
 
 }  // namespace
 
@@ -57,6 +66,7 @@ uint16_t dos::ReplaceFile(uint16_t handle, const char* temporary, const char* ta
     // DOS writes a file's size into its directory entry when it is closed.
     uint16_t error = CloseFile(handle);
     if (error) return error;
+    if (ReadOnly(target)) return ErrorAccessDenied;
     char aside[AsideRoom];
     bool hadOld = false;
     for (uint8_t candidate = 0; candidate < AsideCandidates; ++candidate) {

@@ -5,8 +5,9 @@
 #include "handlers.h"
 #include "prefix.h"
 
-// Called by the entry code once the data segment is set up and cleared.
-extern "C" void StartProgram(uint32_t prefixSegment) {
+// Called by the entry code once the data segment is set up and cleared,
+// with its argument on the stack.
+extern "C" [[gnu::regparm(0)]] void StartProgram(uint32_t prefixSegment) {
     TakePrefix(static_cast<uint16_t>(prefixSegment));
     InstallDosHandlers();
 }

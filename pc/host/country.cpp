@@ -1,13 +1,16 @@
 // Host backend: DOS country information (INT 21h 38h) for the country that
 // the environment variable COUNTRY names by its DOS code (049 or 49), or
 // without it for the locale's country (de_DE.UTF-8 is 49; C, POSIX or no
-// locale at all country 1, as DOS's default). Only the country table, the
-// choice of the country and the filling of the 34-byte block may live here.
+// locale at all country 1, as DOS's default), and the country whose message
+// database speaks the user's language. Only the country table, the choice
+// of the country and of the language, and the filling of the 34-byte block
+// may live here.
 #include <stdlib.h>
 
 #include <cstring>
 
 #include "pc/dos.h"
+#include "textrules.h"
 #include "trace.h"
 
 namespace {
@@ -112,7 +115,50 @@ uint16_t ChosenCountry() {
     return DefaultCountry;
 }
 
+// The locale that messages follow, as the C library reads it: LC_ALL, then
+// LC_MESSAGES, then LANG; null when none is set.
+const char* MessagesLocale() {
+    static const char* const Locales[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* name : Locales) {
+        const char* locale = getenv(name);
+        if (locale && *locale) return locale;
+    }
+    return nullptr;
+}
+
+// C and POSIX (C.UTF-8 among them) speak no language but the programs' own.
+bool IsPlainLocale(const char* locale) {
+    return std::strcmp(locale, "POSIX") == 0 || std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0;
+}
+
+// The language of a locale or of an entry of LANGUAGE: the letters before
+// its territory, code set or modifier (de of de_AT.UTF-8@euro).
+bool SpeaksGerman(const char* name) {
+    size_t length = std::strcspn(name, "_.@:");
+    return length == 2 && std::strncmp(name, "de", 2) == 0;
+}
+
+// The DOS country whose database holds the language's messages.
+constexpr uint16_t GermanCountry = 49;
+
 }  // namespace
+
+// The language is LANGUAGE's first entry, as for every program that speaks
+// the user's language, unless the locale is the plain one, which speaks
+// none; else the locale's language. Only German has a database of its own.
+uint16_t LanguageCountry(uint16_t country) {
+    const char* named = getenv("COUNTRY");
+    if (named && *named) return country;
+    const char* locale = MessagesLocale();
+    if (!locale || IsPlainLocale(locale)) return 0;
+    const char* languages = getenv("LANGUAGE");
+    if (languages) {
+        // Empty entries (a list that starts with ':') name no language.
+        while (*languages == ':') ++languages;
+        if (*languages) return SpeaksGerman(languages) ? GermanCountry : 0;
+    }
+    return SpeaksGerman(locale) ? GermanCountry : 0;
+}
 
 uint16_t dos::GetCountryInfo(uint8_t (&info)[34], uint16_t& country) {
     Trace("int21 ah=38 al=00");

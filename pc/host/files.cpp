@@ -17,6 +17,7 @@
 #include "paths.h"
 #include "pc/dos.h"
 #include "temporaries.h"
+#include "textout.h"
 #include "trace.h"
 
 namespace {
@@ -162,6 +163,31 @@ uint16_t dos::ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& 
     return ErrorNone;
 }
 
+namespace {
+
+// Writes all of the bytes, as DOS writes to a file: a full disk, or a break
+// while a pipe holds the write back, writes fewer.
+uint16_t WriteAll(uint16_t handle, const char* bytes, size_t count, size_t& done) {
+    done = 0;
+    unsigned breaks = BreaksRouted();
+    while (done < count) {
+        ssize_t put = write(handle, bytes + done, count - done);
+        if (put < 0) {
+            // A break or a signal that asks the tool to end, while a pipe
+            // or device holds the write back: the caller's check comes first.
+            if (errno == EINTR && BreaksRouted() == breaks) continue;
+            if (errno == EINTR) break;
+            // A full disk is no error to DOS: it writes fewer bytes.
+            if (errno == ENOSPC || errno == EFBIG) break;
+            return done ? uint16_t(dos::ErrorNone) : DosError(errno);
+        }
+        done += static_cast<size_t>(put);
+    }
+    return dos::ErrorNone;
+}
+
+}  // namespace
+
 uint16_t dos::WriteFile(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done) {
     Trace("int21 ah=40 bx=%04x cx=%04x", handle, count);
     done = 0;
@@ -172,21 +198,18 @@ uint16_t dos::WriteFile(uint16_t handle, const void* buffer, uint16_t count, uin
         if (position < 0 || ftruncate(handle, position) != 0) return DosError(errno);
         return ErrorNone;
     }
-    unsigned breaks = BreaksRouted();
-    while (done < count) {
-        ssize_t put = write(handle, static_cast<const char*>(buffer) + done, count - done);
-        if (put < 0) {
-            // A break or a signal that asks the tool to end, while a pipe
-            // or device holds the write back: the caller's check comes first.
-            if (errno == EINTR && BreaksRouted() == breaks) continue;
-            if (errno == EINTR) break;
-            // A full disk is no error to DOS: it writes fewer bytes.
-            if (errno == ENOSPC || errno == EFBIG) break;
-            return done ? uint16_t(ErrorNone) : DosError(errno);
-        }
-        done = static_cast<uint16_t>(done + put);
+    size_t written;
+    if (CarriesText(handle)) {
+        // The tools' own text: all of it is out, or the write fell short.
+        std::string text = HostTextOf(handle, static_cast<const char*>(buffer), count);
+        uint16_t error = WriteAll(handle, text.data(), text.size(), written);
+        if (error) return error;
+        done = written == text.size() ? count : 0;
+        return ErrorNone;
     }
-    return ErrorNone;
+    uint16_t error = WriteAll(handle, static_cast<const char*>(buffer), count, written);
+    done = static_cast<uint16_t>(written);
+    return error;
 }
 
 uint16_t dos::CloseFile(uint16_t handle) {

@@ -65,15 +65,12 @@ struct BuiltIn {
     int (*Run)(const std::string& arguments);
 };
 
-// The line end of a stream: DOS text (CR LF) in a file or pipe, as the tools
-// write it, so that a log of a tool and its copies has one kind of line; the
-// terminal's own on a terminal.
-const char* LineEnd(FILE* stream) { return isatty(fileno(stream)) ? "\n" : "\r\n"; }
-
-// What goes out on a stream: DOS text, as a tool reads it from a file, or
-// the host's UTF-8 on a terminal.
-std::string ForStream(FILE* stream, const std::string& dosText) {
-    return isatty(fileno(stream)) ? HostText(dosText) : dosText;
+// What goes out on a stream is the host's text (UTF-8, LF line ends), as the
+// tools write theirs, so that a log of a tool and its copies has one kind of
+// line; a DOS path in it is named as the host names the file.
+std::string ForStream(const std::string& dosPath) {
+    std::string path;
+    return HostPath(dosPath.c_str(), path) == 0 ? path : HostText(dosPath);
 }
 
 // A remark: DOS's comment command, which the host's shell lacks.
@@ -131,7 +128,7 @@ Redirection SplitRedirection(std::string& command) {
 bool RedirectOutput(const Redirection& redirection) {
     std::string path;
     if (HostPath(redirection.Target.c_str(), path) != 0) {
-        std::fprintf(stderr, "Invalid drive in the output file name%s", LineEnd(stderr));
+        std::fprintf(stderr, "Invalid drive in the output file name\n");
         return false;
     }
     // A link is followed only when it belongs to the user, so that a link
@@ -144,7 +141,7 @@ bool RedirectOutput(const Redirection& redirection) {
         link.st_uid == geteuid())
         fd = open(path.c_str(), flags, 0666);
     if (fd < 0) {
-        std::fprintf(stderr, "File creation error%s", LineEnd(stderr));
+        std::fprintf(stderr, "File creation error\n");
         return false;
     }
     if (fd != STDOUT_FILENO) {
@@ -242,20 +239,20 @@ bool CopyFile(const std::string& from, const std::string& to) {
 int Copy(const std::string& arguments) {
     std::vector<std::string> words = Words(arguments);
     if (words.size() != 2) {
-        std::fprintf(stderr, "Required parameter missing: copy SOURCE DIRECTORY%s", LineEnd(stderr));
+        std::fprintf(stderr, "Required parameter missing: copy SOURCE DIRECTORY\n");
         return 1;
     }
     std::string paths[2];
     for (size_t i = 0; i < 2; ++i) {
         if (HostPath(words[i].c_str(), paths[i]) != 0) {
-            std::fprintf(stderr, "Invalid drive: %s%s", ForStream(stderr, words[i]).c_str(), LineEnd(stderr));
+            std::fprintf(stderr, "Invalid drive: %s\n", ForStream(words[i]).c_str());
             return 1;
         }
     }
     const std::string& source = paths[0];
     const std::string& target = paths[1];
     if (!IsDirectoryPath(target)) {
-        std::fprintf(stderr, "Invalid directory: %s%s", ForStream(stderr, words[1]).c_str(), LineEnd(stderr));
+        std::fprintf(stderr, "Invalid directory: %s\n", ForStream(words[1]).c_str());
         return 1;
     }
     std::string directory = source, pattern = "*.*";
@@ -266,7 +263,7 @@ int Copy(const std::string& arguments) {
     }
     DIR* listing = opendir(directory.c_str());
     if (!listing) {
-        std::fprintf(stderr, "File not found - %s%s", ForStream(stderr, words[0]).c_str(), LineEnd(stderr));
+        std::fprintf(stderr, "File not found - %s\n", ForStream(words[0]).c_str());
         return 1;
     }
     std::string dosPattern = DosText(pattern);
@@ -277,20 +274,20 @@ int Copy(const std::string& arguments) {
         std::string from = directory + "/" + entry->d_name;
         struct stat info;
         if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        std::printf("%s%s", ForStream(stdout, DosPath(from)).c_str(), LineEnd(stdout));
+        std::printf("%s\n", from.c_str());
         if (CopyFile(from, target + "/" + entry->d_name)) {
             ++copied;
         } else {
-            std::fprintf(stderr, "Cannot copy %s%s", ForStream(stderr, DosPath(from)).c_str(), LineEnd(stderr));
+            std::fprintf(stderr, "Cannot copy %s\n", from.c_str());
             ++failed;
         }
     }
     closedir(listing);
     if (copied + failed == 0) {
-        std::fprintf(stderr, "File not found - %s%s", ForStream(stderr, words[0]).c_str(), LineEnd(stderr));
+        std::fprintf(stderr, "File not found - %s\n", ForStream(words[0]).c_str());
         return 1;
     }
-    std::printf("%9d file(s) copied%s", copied, LineEnd(stdout));
+    std::printf("%9d file(s) copied\n", copied);
     return failed == 0 ? 0 : 1;
 }
 
@@ -371,7 +368,7 @@ int RunShell(const std::string& hostCommand) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: command [//option ...] /c command [>file | >>file]%s", LineEnd(stderr));
+    std::fprintf(stderr, "usage: command [//option ...] /c command [>file | >>file]\n");
     return 1;
 }
 

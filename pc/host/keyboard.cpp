@@ -45,6 +45,9 @@ constexpr uint8_t CtrlCExitCode = 255;
 constexpr uint8_t Escape = 0x1B;
 constexpr uint8_t BackspaceCode = 0x08;
 constexpr uint8_t CtrlC = 0x03;
+constexpr uint8_t CtrlD = 0x04;
+// What DOS's line input gives for Ctrl-Z: the end of input.
+constexpr char EndOfInput = 0x1A;
 constexpr uint8_t ScanLeft = 0x4B;
 // How long a wait for a key goes before it looks for a break again.
 constexpr int BreakCheckMs = 100;
@@ -329,6 +332,7 @@ std::string EditTerminalLine(size_t room) {
     EchoPlace at = EchoStart();
     const uint16_t startColumn = at.Column;
     std::vector<TypedCharacter> line;
+    bool ended = false;
     for (;;) {
         display::SetCursor(static_cast<uint8_t>(at.Column), static_cast<uint8_t>(at.Row));
         CheckBreak();
@@ -353,6 +357,17 @@ std::string EditTerminalLine(size_t room) {
             display::SetCursor(static_cast<uint8_t>(at.Column), static_cast<uint8_t>(at.Row));
             dos::Terminate(CtrlCExitCode);
         }
+        // Ctrl-D on an empty line is the end of input, as at any Linux
+        // terminal: the line DOS gives for Ctrl-Z. Elsewhere it is no
+        // character a line takes.
+        if (code == CtrlD) {
+            if (line.empty()) {
+                ended = true;
+                break;
+            }
+            TerminalWrite("\a");
+            continue;
+        }
         if (code == Escape) {
             EchoCell(at, '\\');
             EchoNewRow(at);
@@ -373,6 +388,7 @@ std::string EditTerminalLine(size_t room) {
     }
     // DOS's carriage return: the cursor at the start of the line's last row.
     display::SetCursor(0, static_cast<uint8_t>(at.Row));
+    if (ended) return std::string(1, EndOfInput);
     std::string typed;
     for (const TypedCharacter& c : line) typed += static_cast<char>(c.Code);
     return typed;
@@ -402,7 +418,8 @@ void BufferedInput(uint8_t* buffer) {
         bool entered;
         std::string typed = ReadTerminalLine(entered);
         FollowTerminalEcho(typed, entered);
-        line = ToCp437(DropNonCharacters(typed));
+        // The terminal's end of input (Ctrl-D on an empty line).
+        line = !entered && typed.empty() ? std::string(1, EndOfInput) : ToCp437(DropNonCharacters(typed));
     } else {
         Trace("int21 ah=0a");
         line = ReadStandardLine();

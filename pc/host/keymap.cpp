@@ -143,7 +143,7 @@ DecodedKey DecodeUtf8(const uint8_t* bytes, size_t count, bool settled) {
         c = c << 6 | (bytes[i] & 0x3F);
     }
     uint8_t code;
-    if (!UnicodeToCp437(c, code)) return {length, 0};
+    if (!UnicodeToCp437(c, code)) return {length, 0, true};
     return {length, code};
 }
 

@@ -14,6 +14,9 @@ struct DecodedKey {
     // The BIOS key code; 0 for a sequence that is no key the BIOS knows,
     // which the reader drops.
     uint16_t Key;
+    // A character that code page 437 lacks: no key either, but the typist
+    // hears that it was not taken.
+    bool Untakable = false;
 };
 
 // settled: no further byte is coming soon, so a lone ESC, or one whose

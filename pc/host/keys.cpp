@@ -28,7 +28,8 @@ bool ReadTyped(int timeoutMs) {
 }
 
 // The key at the front of the bytes typed; sequences that are no key are
-// dropped, and a sequence that has begun is given its time to finish.
+// dropped (a character that code page 437 lacks with the bell), and a
+// sequence that has begun is given its time to finish.
 bool FrontKey(DecodedKey& front) {
     while (!typed.empty()) {
         front = DecodeKey(typed.data(), typed.size(), false);
@@ -39,6 +40,7 @@ bool FrontKey(DecodedKey& front) {
             front = DecodeKey(typed.data(), typed.size(), true);
         }
         if (front.Key != 0) return true;
+        if (front.Untakable) TerminalWrite("\a");
         typed.erase(typed.begin(), typed.begin() + static_cast<long>(front.Length));
     }
     return false;

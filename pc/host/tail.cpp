@@ -2,6 +2,8 @@
 // the quoting and joining of arguments may live here.
 #include "tail.h"
 
+#include <sys/stat.h>
+
 #include "cp437.h"
 #include "paths.h"
 
@@ -13,24 +15,52 @@ constexpr size_t LongestTail = 255;
 
 bool IsLoneFilter(const std::string& argument) { return argument.size() == 2 && argument[0] == ':'; }
 
+bool Exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// A name that begins as a filter or a response file does, in DOS text.
+std::string NameText(const std::string& argument) {
+    bool response = argument[0] == '@';
+    std::string quoted = (response ? "\"@\"" : "") + QuoteArgument(argument.substr(response ? 1 : 0), false, true);
+    std::string text;
+    for (char c : DosText(quoted)) {
+        if (c == ':')
+            AppendMarkedByte(text, ':');
+        else
+            text += c;
+    }
+    return text;
+}
+
+// The tail's text in DOS form.
 std::string TailText(const std::vector<std::string>& arguments) {
     std::string text;
     bool filterText = false;
+    bool optionsEnded = false;
     for (const std::string& argument : arguments) {
         // An empty argument is no token: quoted, it would turn the option
         // after it into a plain argument.
         if (argument.empty()) continue;
         if (!text.empty()) text += ' ';
-        text += QuoteArgument(argument, filterText);
-        filterText = IsLoneFilter(argument);
+        bool marked = argument[0] == ':' || argument[0] == '@';
+        if (marked && !filterText && (optionsEnded || Exists(argument))) {
+            text += NameText(argument);
+            filterText = false;
+            continue;
+        }
+        text += DosText(QuoteArgument(argument, filterText));
+        optionsEnded = optionsEnded || (argument == "--" && !filterText);
+        filterText = !optionsEnded && IsLoneFilter(argument);
     }
     return text;
 }
 
 }  // namespace
 
-std::string QuoteArgument(const std::string& argument, bool filterText) {
-    const bool filter = filterText || (!argument.empty() && argument[0] == ':');
+std::string QuoteArgument(const std::string& argument, bool filterText, bool name) {
+    const bool filter = !name && (filterText || (!argument.empty() && argument[0] == ':'));
     const bool option = !argument.empty() && argument[0] == '-';
     bool nameEnded = false;
     std::string quoted;
@@ -61,7 +91,7 @@ const char* TailRefusal(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments)
         if (argument.find_first_of("\r\n") != std::string::npos)
             return "an argument holds a line end, which a DOS command line cannot carry";
-    if (DosText(TailText(arguments)).size() > LongestTail)
+    if (TailText(arguments).size() > LongestTail)
         return "the arguments are too long for a DOS command line (at most 255 characters in all)";
     return nullptr;
 }
@@ -94,7 +124,7 @@ const char* BeyondTailRefusal(std::vector<std::string>& beyond, bool namesOnly) 
 }
 
 std::vector<uint8_t> BuildCommandTail(const std::vector<std::string>& arguments) {
-    std::string text = DosText(TailText(arguments));
+    std::string text = TailText(arguments);
     if (text.size() > LongestTail) text.resize(LongestTail);
     std::vector<uint8_t> tail(text.size() + 2);
     tail[0] = static_cast<uint8_t>(text.size());

@@ -13,6 +13,12 @@
 // or follows a filter letter that stands alone (a filter or capture, whose
 // text is the user's own: :D 1/1/90, :C "ls /tmp"), so that src/a.pas and
 // /home/u/a.pas name files; on the host, options begin with '-'.
+//
+// An argument that begins with ':' or '@' and names an existing file or
+// directory is that name, never a filter, capture or response file (a
+// shell's * hands such names over unasked), and so is every one after "--":
+// its ':' are marked as in every DOS form of a host name (paths.h) and a
+// leading '@' is quoted.
 #pragma once
 
 #include <stdint.h>
@@ -22,7 +28,9 @@
 
 // One argument as it stands in the tail; filterText when it is the text of
 // the filter letter before it, so its slashes stay.
-std::string QuoteArgument(const std::string& argument, bool filterText);
+// With `name` it is a file's name: its slashes are separators, whatever it
+// begins with.
+std::string QuoteArgument(const std::string& argument, bool filterText, bool name = false);
 
 // Why the arguments cannot be carried whole by a tail, or null when they
 // can: a tail holds at most 255 characters (not DOS's 127, only what the

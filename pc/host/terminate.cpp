@@ -9,6 +9,7 @@
 #include "breaks.h"
 #include "pc/dos.h"
 #include "terminal.h"
+#include "textout.h"
 #include "trace.h"
 
 namespace {
@@ -77,6 +78,7 @@ __attribute__((constructor)) void InstallEndingHandlers() {
 
 void dos::Terminate(uint8_t exitCode) {
     Trace("int21 ah=4c al=%02x", exitCode);
+    FlushHeldBackText();
     EndTerminalRun();
     fflush(nullptr);
     // A run ended by a signal ends by that signal, with its default action.

@@ -21,13 +21,6 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
-// What the screen shows as the messages written to a redirected handle.
-std::string MessageText(const std::vector<std::string>& screen) {
-    std::string text;
-    for (const std::string& row : screen) text += row + "\r\n";
-    return text;
-}
-
 // Waits, a few seconds at most, until the screen passes the test.
 template <typename Test>
 void WaitForScreen(const support::Terminal& terminal, Test test) {
@@ -55,6 +48,10 @@ void TypeKeys(support::Terminal& terminal, const std::vector<std::string>& keys)
     }
 }
 
+// The locale's variables choose the messages' language: a case runs in the
+// one it names, else in none, whatever the tests were started in.
+const std::vector<std::string> LocaleVariables = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_TIME", "LANG"};
+
 // The tool the case runs: the built one, or the distribution's copy.
 std::string Program(const cases::Case& c, const support::ScratchDir& dir) {
     return c.Distribution ? dir / ("bin/" + c.Tool) : support::ToolPath(c.Tool);
@@ -64,6 +61,7 @@ void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
     std::string command = "cd " + ShellQuote(dir.Path()) + " && " + ShellQuote(Program(c, dir));
     for (const std::string& arg : c.Args) command += " " + ShellQuote(arg);
     std::vector<std::string> env = {c.Country == 1 ? "COUNTRY=" : "COUNTRY=0" + std::to_string(c.Country)};
+    for (const std::string& name : LocaleVariables) env.push_back(name + "=");
     for (const auto& [name, value] : c.Environment) env.push_back(name + "=" + value);
     if (!c.Date.empty()) env.push_back("PC_DATE=" + c.Date);
     support::Terminal terminal(command, 80, 25, env);
@@ -71,8 +69,11 @@ void RunAtConsole(const cases::Case& c, const support::ScratchDir& dir) {
     // Generous: a loaded machine may start the terminal slowly.
     EXPECT_EQ(terminal.WaitExit(20000), c.Exit);
     std::string shown;
-    if (c.CheckScreen) EXPECT_TRUE(cases::ScreenMatches(c.Screen, terminal.Screen(), shown)) << shown;
+    std::vector<std::string> screen;
+    for (const std::string& row : c.ScreenMarked) screen.push_back(cases::HostScreenRow(row));
+    if (c.CheckScreen) EXPECT_TRUE(cases::ScreenMatches(screen, terminal.Screen(), shown)) << shown;
 }
+
 
 TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
     std::vector<cases::Case> table = cases::SuiteCases();
@@ -95,13 +96,15 @@ TEST(ToolCasesOnHost, EveryCaseOfTheTable) {
             RunAtConsole(c, dir);
         } else {
             support::RunOptions options{.Unset = {"COUNTRY", "PC_DATE"}, .Cwd = dir.Path(), .Stdin = c.Input};
+            options.Unset.insert(options.Unset.end(), LocaleVariables.begin(), LocaleVariables.end());
             if (!c.Date.empty()) options.Env.push_back("PC_DATE=" + c.Date);
             if (c.Country != 1) options.Env.push_back("COUNTRY=0" + std::to_string(c.Country));
             for (const auto& [name, value] : c.Environment) options.Env.push_back(name + "=" + value);
             support::RunResult r = support::Run(Program(c, dir), c.Args, options);
             EXPECT_EQ(r.ExitCode, c.Exit);
-            if (c.CheckOut) EXPECT_EQ(r.Out, c.Out);
-            if (c.CheckScreen) EXPECT_EQ(r.Err, MessageText(c.Screen));
+            // The tools' text is the host's; a file's bytes are as they are.
+            if (c.CheckOut) EXPECT_EQ(r.Out, c.OutIsData ? c.Out : cases::HostOut(c.OutMarked));
+            if (c.CheckScreen) EXPECT_EQ(r.Err, cases::HostMessages(c.ScreenMarked, c.Tool));
         }
         cases::ExpectFilesLeft(c, dir.Path(), false);
     }

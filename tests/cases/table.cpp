@@ -2,6 +2,8 @@
 // one keyword and its value per line, C-style escapes in the contents.
 #include "table.h"
 
+#include "cp437.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -109,7 +111,7 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         };
         // Contents take escapes; command lines and screen rows are as typed
         // and shown, backslashes of DOS paths included.
-        bool escaped = keyword == "in" || keyword == "out";
+        bool escaped = keyword == "in" || keyword == "out" || keyword == "out-data";
         std::string value = raw;
         if (escaped && !Unescape(raw, value)) return fail("bad escape");
         if (keyword == "case") {
@@ -196,12 +198,15 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
                 unsigned code;
                 if (!BiosKey(key, code)) return fail("unknown key " + key);
             }
-        } else if (keyword == "out") {
+        } else if (keyword == "out" || keyword == "out-data") {
             c.CheckOut = true;
-            c.Out = value;
+            c.OutIsData = keyword == "out-data";
+            c.OutMarked = value;
+            c.Out = c.OutIsData ? value : WithoutMarks(value);
         } else if (keyword == "screen") {
             c.CheckScreen = true;
-            c.Screen.push_back(value);
+            c.ScreenMarked.push_back(value);
+            c.Screen.push_back(WithoutMarks(value));
         } else if (keyword == "break-at-question") {
             c.BreakAtQuestion = true;
         } else if (keyword == "screen-bottom") {
@@ -244,6 +249,110 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         }
     }
     return true;
+}
+
+namespace {
+
+const std::string MarkOpens = "{{";
+const std::string MarkCloses = "}}";
+
+// Calls `plain` for the text between names and `name` for each name.
+template <typename Plain, typename Name>
+void ForEachPart(const std::string& marked, Plain plain, Name name) {
+    size_t at = 0;
+    for (;;) {
+        size_t open = marked.find(MarkOpens, at);
+        size_t close = open == std::string::npos ? open : marked.find(MarkCloses, open + MarkOpens.size());
+        if (close == std::string::npos) {
+            plain(marked.substr(at));
+            return;
+        }
+        plain(marked.substr(at, open - at));
+        name(marked.substr(open + MarkOpens.size(), close - open - MarkOpens.size()));
+        at = close + MarkCloses.size();
+    }
+}
+
+// A DOS name (code page 437) as the host's bytes, the way the backend turns
+// a DOS path into a host path.
+std::string HostNameBytes(std::string dosName) {
+    if (dosName.size() >= 3 && (dosName[0] == 'C' || dosName[0] == 'c') && dosName[1] == ':' && dosName[2] == '\\')
+        dosName.erase(0, 2);
+    std::replace(dosName.begin(), dosName.end(), '\\', '/');
+    return HostText(dosName);
+}
+
+std::string Utf8Of(const std::string& cp437) {
+    std::string out;
+    for (char c : cp437) {
+        if (static_cast<uint8_t>(c) < 0x80) out += c;
+        else AppendCp437AsUtf8(out, static_cast<uint8_t>(c));
+    }
+    return out;
+}
+
+// Control characters in a name stay marked where a person reads it.
+std::string ControlsMarked(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) AppendMarkedByte(out, static_cast<uint8_t>(c));
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string WithoutMarks(const std::string& marked) {
+    std::string out;
+    ForEachPart(marked, [&](const std::string& text) { out += text; }, [&](const std::string& name) { out += name; });
+    return out;
+}
+
+std::string HostOut(const std::string& marked) {
+    std::string out;
+    ForEachPart(
+        marked,
+        [&](const std::string& text) {
+            std::string lines;
+            for (size_t i = 0; i < text.size(); ++i)
+                if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+            out += Utf8Of(lines);
+        },
+        [&](const std::string& name) { out += HostNameBytes(name); });
+    return out;
+}
+
+std::string HostMessages(const std::vector<std::string>& marked, const std::string& tool) {
+    std::string out;
+    const std::string prefix = tool + ": ";
+    for (size_t i = 0; i < marked.size(); ++i) {
+        ForEachPart(
+            marked[i], [&](const std::string& text) { out += text; },
+            [&](const std::string& name) { out += ControlsMarked(HostNameBytes(DosText(name))); });
+        out += "\n";
+        // A one-line message's empty line is the screen's alone; the
+        // fallback line of a missing message has none anywhere.
+        bool message = marked[i].compare(0, prefix.size(), prefix) == 0 &&
+                       marked[i].find(" (error string ") == std::string::npos;
+        if (message && i + 1 < marked.size() && marked[i + 1].empty()) ++i;
+    }
+    return out;
+}
+
+std::string HostScreenRow(const std::string& marked) {
+    std::string out;
+    ForEachPart(
+        marked, [&](const std::string& text) { out += text; },
+        [&](const std::string& name) {
+            std::string shown;
+            for (char c : DosText(HostNameBytes(DosText(name)))) {
+                if (static_cast<uint8_t>(c) < 0x20) AppendMarkedByte(shown, static_cast<uint8_t>(c));
+                else shown += c;
+            }
+            out += Utf8Of(shown);
+        });
+    return out;
 }
 
 std::string HostRelative(const std::string& dosPath) {

@@ -30,9 +30,12 @@ struct Case {
     std::vector<std::string> Keys;    // keys typed ahead: Enter, Escape, Space, C-c or one character
     bool BreakAtQuestion = false;     // Ctrl-Break as the tool's first line input begins (DOSBox only)
     bool CheckOut = false;            // the redirected standard output, byte for byte
-    std::string Out;
+    std::string Out;                  // as DOS writes it: the names' marks taken out
+    std::string OutMarked;            // as the table gives it, the names marked
+    bool OutIsData = false;           // the bytes of a file, the same on both machines
     bool CheckScreen = false;         // the screen's rows (messages go there on DOS)
-    std::vector<std::string> Screen;
+    std::vector<std::string> Screen;  // as DOS shows them
+    std::vector<std::string> ScreenMarked;
     std::vector<std::string> ScreenBottom;  // the screen's last rows, every row above them blank
     std::string Machine;              // the PC DOSBox emulates (its machine= setting), or empty
     std::string Mode;                 // the text mode set before the run: 40x25, 80x43, 80x50 or page1
@@ -45,6 +48,20 @@ struct Case {
     std::string HostSkip;             // why the host cannot run the case
     std::string DosSkip;              // why DOSBox cannot run it
 };
+
+// In out and screen values a file name stands between {{ and }}: DOS
+// writes it as it stands, the host as the host names the file.
+std::string WithoutMarks(const std::string& marked);
+// The expected output as the host writes it: CR LF as LF, code page 437 as
+// UTF-8, each marked name in the host's form (C:\ the root, / for \, a
+// byte marked as \xFE and two digits as that byte).
+std::string HostOut(const std::string& marked);
+// The screen's rows of a case (UTF-8, as the terminal shows them) as the
+// host's standard error carries them: a line each, names in the host's
+// form, and no empty line after a one-line message of the tool.
+std::string HostMessages(const std::vector<std::string>& marked, const std::string& tool);
+// One such row as the host's terminal shows it, names in the host's form.
+std::string HostScreenRow(const std::string& marked);
 
 // All cases of the table; a malformed line fails the read with its number.
 bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& error);

@@ -59,7 +59,7 @@ protected:
     }
 
     static std::string Error(int number) {
-        return "parseprobe: Error " + std::to_string(number) + " (error string database file not found)\r\n";
+        return "parseprobe: Error " + std::to_string(number) + " (error string database file not found)\n";
     }
 
     // The programs the tool started, as DOS's load-and-execute saw them.
@@ -98,8 +98,8 @@ TEST_F(CaptureTest, CapturedTextIsReadAsCommandLineText) {
     // Options, values and quotes in the output count as if typed.
     support::RunResult r = Probe({":Cecho -a --include=x \\'two words\\'", ":C", "echo y"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_NE(r.Out.find("A 1\r\n"), std::string::npos) << r.Out;
-    EXPECT_NE(r.Out.find("I 1\r\n= x\r\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("A 1\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("I 1\n= x\n"), std::string::npos) << r.Out;
     EXPECT_EQ(Arguments(r), (std::vector<std::string>{"two words", "y"}));
     ExpectTempEmpty("two captures");
     // Both ran through the same interpreter.
@@ -166,7 +166,7 @@ TEST_F(CaptureTest, ACaptureFileBeingReadIsGoneAfterTheRunRanOutOfMemory) {
     // small one while the capture's output is read.
     support::RunResult r = Probe({":Cseq 1 3000"}, {"PC_HEAP=8000"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Err, "parseprobe: Error 23 (error string database file not found)\r\n");
+    EXPECT_EQ(r.Err, "parseprobe: Error 23 (error string database file not found)\n");
     ASSERT_EQ(Started().size(), 1u);
     ExpectTempEmpty("out of memory");
 }

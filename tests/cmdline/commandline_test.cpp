@@ -32,7 +32,7 @@ protected:
     }
 
     static std::string Message(int number) {
-        return "parseprobe: Error " + std::to_string(number) + " (error string database file not found)\r\n";
+        return "parseprobe: Error " + std::to_string(number) + " (error string database file not found)\n";
     }
 
     support::ScratchDir scratch_;
@@ -43,15 +43,15 @@ TEST_F(CommandLineTest, AValidLineReturnsWithTheResults) {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(r.Out,
-              "A 1\r\n= \r\n"
-              "I 1\r\n= x y\r\n"
-              "K 1\r\n= \r\n"
-              "arg file\r\n"
-              "exclude *.bak\r\n"
-              "dates 0000-FFFF times 0000-FFFF sizes 1024-2147483647 attributes +00 -00\r\n");
+              "A 1\n= \n"
+              "I 1\n= x y\n"
+              "K 1\n= \n"
+              "arg file\n"
+              "exclude *.bak\n"
+              "dates 0000-FFFF times 0000-FFFF sizes 1024-2147483647 attributes +00 -00\n");
     r = Probe({});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, "dates 0000-FFFF times 0000-FFFF sizes 0-2147483647 attributes +00 -00\r\n");
+    EXPECT_EQ(r.Out, "dates 0000-FFFF times 0000-FFFF sizes 0-2147483647 attributes +00 -00\n");
 }
 
 struct MessageCase {

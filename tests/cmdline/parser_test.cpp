@@ -335,6 +335,32 @@ TEST_F(ParserTest, LongValuesAndArgumentsAreCut) {
     EXPECT_EQ(Parse(":S" + size.substr(1) + "X"), 14);
 }
 
+// "--" ends the options: whatever follows is a plain argument, also what
+// begins as an option, a filter, a capture or a response file would; "-"
+// alone still stands for the empty argument.
+TEST_F(ParserTest, DoubleDashEndsTheOptions) {
+    Write("r", "-a\r\n");
+    const ParseCase cases[] = {
+        {"-a -- -b", 0, "A1 args <-b>"},
+        {"-- -a --alpha /b", 0, "args <-a>,<--alpha>,</b>"},
+        {"-- :Ctouch\" \"x :D1.1.90 @r", 0, "args <:Ctouch x>,<:D1.1.90>,<@r>"},
+        {"a -- - --", 0, "args <a>,<>,<-->"},
+        {"-I -- x", 0, "I1 args <x>"},
+        {"-- :", 0, "args <:>"},
+        // Only the exact word: a longer one stays an option.
+        {"--- x", 2, ""},
+    };
+    for (const ParseCase& c : cases) {
+        EXPECT_EQ(Parse(c.tail), c.code) << "tail: " << c.tail;
+        if (c.code == 0) EXPECT_EQ(Results(), c.results) << "tail: " << c.tail;
+    }
+    // A new parse starts with the options open again.
+    EXPECT_EQ(Parse("-- x"), 0);
+    EXPECT_EQ(Parse("-a"), 0);
+    EXPECT_EQ(Results(), "A1");
+    EXPECT_TRUE(Exists("r"));
+}
+
 TEST_F(ParserTest, ResponseFiles) {
     Write("r", "-a\r\nfoo\r\n: a comment\r\n-I\r\nvalue\r\n");
     EXPECT_EQ(Parse("@r -b"), 0);

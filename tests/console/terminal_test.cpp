@@ -142,7 +142,7 @@ TEST(ConsoleTerminal, TypedLineStaysOnTheScreenWhenOutputIsRedirected) {
     std::vector<std::string> rows = FinalScreen(reader.Screen());
     EXPECT_EQ(rows[0], "typed");
     EXPECT_EQ(rows[1], "[typed]");
-    EXPECT_EQ(support::ReadFile(dir / "out.txt"), "[typed]\r\n");
+    EXPECT_EQ(support::ReadFile(dir / "out.txt"), "[typed]\n");
 }
 
 TEST(ConsoleTerminal, CtrlZInATypedLineEndsTheInputThere) {

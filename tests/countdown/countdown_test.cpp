@@ -56,13 +56,13 @@ TEST_F(CountdownTest, LineFromMessagesOneToFour) {
         const char* date;
         const char* line;
     } cases[] = {
-        {"1999-12-31", "Only 1 day to go.\r\n"},
-        {"2000-01-01", "Only 0 days to go.\r\n"},
-        {"2000-03-01", "Only -60 days to go.\r\n"},
-        {"1996-02-29", "Only 1402 days to go.\r\n"},
-        {"1996-03-01", "Only 1401 days to go.\r\n"},
-        {"2001-01-01", "Only 364877 days to go.\r\n"},
-        {"2099-12-31", "Only 328719 days to go.\r\n"},
+        {"1999-12-31", "Only 1 day to go.\n"},
+        {"2000-01-01", "Only 0 days to go.\n"},
+        {"2000-03-01", "Only -60 days to go.\n"},
+        {"1996-02-29", "Only 1402 days to go.\n"},
+        {"1996-03-01", "Only 1401 days to go.\n"},
+        {"2001-01-01", "Only 364877 days to go.\n"},
+        {"2099-12-31", "Only 328719 days to go.\n"},
     };
     for (const auto& c : cases) {
         support::RunResult r = Countdown(c.date);
@@ -76,7 +76,7 @@ TEST_F(CountdownTest, EveryCountryReadsTheEnglishDatabaseWhenItHasNoneOfItsOwn) 
     // As installed: tools.ini and tools.049 beside the tool.
     for (const char* db : {"tools.ini", "tools.049"})
         fs::copy_file(fs::path(support::ToolPath(db)), bin + "/" + db);
-    const std::string english = "Still 355746 days to go until the next millennium.\r\n";
+    const std::string english = "Still 355746 days to go until the next millennium.\n";
     for (const char* country : {"001", "033", "044", "1"}) {
         support::RunResult r = support::Run(bin + "/countdown", {},
                                             {.Env = {"PC_DATE=2026-01-01", "PATH=" + empty, "COUNTRY=" + std::string(country)},
@@ -89,23 +89,48 @@ TEST_F(CountdownTest, EveryCountryReadsTheEnglishDatabaseWhenItHasNoneOfItsOwn) 
     EXPECT_NE(r.Out.find("355746"), std::string::npos);
 }
 
-// Without COUNTRY the locale names the country, so a German locale reads
-// tools.049 and the tests' own C locale the English database.
+// Without COUNTRY the messages speak the user's language: LANGUAGE's first
+// entry unless the locale is the plain one, else the locale's language
+// (LC_ALL, LC_MESSAGES, LANG). German, of any territory, reads tools.049;
+// the locale of dates and times (LC_TIME) has no say.
 TEST_F(CountdownTest, TheLocaleChoosesTheDatabaseWhenCountryIsNotSet) {
     for (const char* db : {"tools.ini", "tools.049"})
         fs::copy_file(fs::path(support::ToolPath(db)), bin + "/" + db);
     auto run = [&](const std::vector<std::string>& env) {
         std::vector<std::string> all = {"PC_DATE=2026-01-01", "PATH=" + empty};
         all.insert(all.end(), env.begin(), env.end());
-        return support::Run(bin + "/countdown", {}, {.Env = all, .Unset = {"COUNTRY"}, .Cwd = empty}).Out;
+        return support::Run(bin + "/countdown", {},
+                            {.Env = all, .Unset = {"COUNTRY", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_TIME", "LANG"},
+                             .Cwd = empty})
+            .Out;
     };
-    const std::string english = "Still 355746 days to go until the next millennium.\r\n";
-    const std::string german = "Noch 355746 Tage bis zum n\x84" "chsten Jahrtausend.\r\n";
-    EXPECT_EQ(run({}), english);
-    EXPECT_EQ(run({"LANG=de_DE.UTF-8"}), german);
-    EXPECT_EQ(run({"LANG=en_GB.UTF-8", "LC_TIME=de_DE.UTF-8"}), german);
-    EXPECT_EQ(run({"LANG=de_DE.UTF-8", "LC_ALL=C"}), english);
-    EXPECT_EQ(run({"LANG=de_DE.UTF-8", "COUNTRY=044"}), english);
+    const std::string english = "Still 355746 days to go until the next millennium.\n";
+    const std::string german = "Noch 355746 Tage bis zum n\xC3\xA4" "chsten Jahrtausend.\n";
+    struct Case {
+        std::vector<std::string> env;
+        const std::string& text;
+    } cases[] = {
+        {{}, english},
+        {{"LANG=de_DE.UTF-8"}, german},
+        {{"LANG=de_AT.UTF-8"}, german},
+        {{"LANG=de_CH"}, german},
+        {{"LANG=de"}, german},
+        {{"LANG=en_US.UTF-8", "LC_MESSAGES=de_DE.UTF-8"}, german},
+        {{"LANG=en_GB.UTF-8", "LC_TIME=de_DE.UTF-8"}, english},
+        {{"LANG=de_DE.UTF-8", "LC_ALL=C"}, english},
+        {{"LANG=de_DE.UTF-8", "LC_ALL=C.UTF-8"}, english},
+        {{"LANG=de_DE.UTF-8", "LC_MESSAGES=POSIX"}, english},
+        {{"LANG=en_US.UTF-8", "LANGUAGE=de:en"}, german},
+        {{"LANG=de_DE.UTF-8", "LANGUAGE=fr:de"}, english},
+        {{"LANGUAGE=de"}, english},  // no locale: LANGUAGE has no say
+        {{"LANG=de_DE.UTF-8", "COUNTRY=044"}, english},
+        {{"LANG=en_US.UTF-8", "COUNTRY=049"}, german},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& e : c.env) shown += e + " ";
+        EXPECT_EQ(run(c.env), c.text) << shown;
+    }
 }
 
 TEST_F(CountdownTest, TextsAreTakenRaw) {
@@ -116,13 +141,14 @@ TEST_F(CountdownTest, TextsAreTakenRaw) {
                        "(contd) 2: more\r\n"
                        "countdown 3:s\r\n");
     support::RunResult r = Countdown("2001-01-01");
-    EXPECT_EQ(r.Out, "$\xF5n 364877s\r\n");
+    // Text for a person: the escape byte shows as the character it is.
+    EXPECT_EQ(r.Out, "$\xE2\x8C\xA1n 364877s\n");
 }
 
 TEST_F(CountdownTest, NoDatabaseGivesABlankAndTheNumber) {
     support::RunResult r = Countdown("2001-01-01");
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, " 364877\r\n");
+    EXPECT_EQ(r.Out, " 364877\n");
     EXPECT_EQ(r.Err, "");
 }
 
@@ -131,7 +157,7 @@ std::string ExpectedLine(std::chrono::year_month_day date) {
     using namespace std::chrono;
     int y = int(date.year());
     int target = (y + 999) / 1000 * 1000;
-    return " " + std::to_string((sys_days(year(target) / January / 1) - sys_days(date)).count()) + "\r\n";
+    return " " + std::to_string((sys_days(year(target) / January / 1) - sys_days(date)).count()) + "\n";
 }
 
 TEST_F(CountdownTest, CountAcrossTheDatesDosReports) {

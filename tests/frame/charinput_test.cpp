@@ -87,10 +87,11 @@ TEST_F(CharInputTest, AReadOnlyFileIsRead) {
 TEST_F(CharInputTest, ANamedFifoOrDeviceIsRefused) {
     std::string fifo = scratch_ / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& name : {support::DosPath(fifo), std::string("\\dev\\zero")}) {
-        RunResult r = support::Run("/usr/bin/timeout", {"10", support::ToolPath("charecho"), name});
+    for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+        RunResult r = support::Run("/usr/bin/timeout", {"10", support::ToolPath("charecho"), support::DosPath(name)});
         EXPECT_EQ(r.ExitCode, 3) << name;
-        EXPECT_EQ(r.Err, "charecho: Cannot open " + name + ".\r\n\r\n") << name;
+        // The message names the file as the host does.
+        EXPECT_EQ(r.Err, "charecho: Cannot open " + name + ".\n") << name;
     }
 }
 
@@ -141,17 +142,17 @@ TEST_F(CharInputTest, AFileBeyondFourGigabytesIsReadToItsEnd) {
 }
 
 TEST_F(CharInputTest, AnInputThatCannotBeOpenedOrRead) {
-    std::string missing = support::DosPath(scratch_ / "missing.pas");
-    RunResult r = Echo({missing});
+    std::string missing = scratch_ / "missing.pas";
+    RunResult r = Echo({support::DosPath(missing)});
     EXPECT_EQ(r.ExitCode, 3);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "charecho: Cannot open " + missing + ".\r\n\r\n");
+    EXPECT_EQ(r.Err, "charecho: Cannot open " + missing + ".\n");
     // Standard input that is a directory opens but cannot be read: a line
     // end first, then the message with the empty name.
     r = Shell("exec \"$ECHO\" < '" + scratch_.Path() + "'");
     EXPECT_EQ(r.ExitCode, 4);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "\r\ncharecho: Error reading the input \r\n\r\n");
+    EXPECT_EQ(r.Err, "\ncharecho: Error reading the input \n");
 }
 
 // Typed lines come through the console with their line ends; a Ctrl-Z in a

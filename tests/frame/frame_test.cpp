@@ -88,7 +88,7 @@ protected:
         bool hasPath = false;
         for (const auto& e : options.Env) hasPath = hasPath || e.rfind("PATH=", 0) == 0;
         if (!hasPath) options.Env.push_back("PATH=" + nowhere);
-        options.Unset.push_back("COUNTRY");
+        options.Unset.insert(options.Unset.end(), {"COUNTRY", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"});
         return support::Run(bin + "/" + program, args, options);
     }
 
@@ -96,7 +96,7 @@ protected:
     static std::string State(const std::string& out, const std::string& name) {
         size_t at = out.find(name + "=");
         if (at == std::string::npos) return "<none>";
-        size_t end = out.find('\r', at);
+        size_t end = out.find('\n', at);
         return out.substr(at + name.size() + 1, end - at - name.size() - 1);
     }
 };
@@ -110,7 +110,7 @@ TEST_F(FrameTest, DatabaseBesideTheProgram) {
     EXPECT_EQ(State(r.Out, "section"), "prettify");
     EXPECT_EQ(State(r.Out, "prompt"), "-- more --");
     EXPECT_EQ(State(r.Out, "country"), "1");  // none set, and the C locale
-    EXPECT_EQ(r.Err, "prettify: Cannot open x.pas\r\n\r\n");
+    EXPECT_EQ(r.Err, "prettify: Cannot open x.pas\n");
 }
 
 TEST_F(FrameTest, AHostProgramNameIsKeptWhole) {
@@ -120,7 +120,7 @@ TEST_F(FrameTest, AHostProgramNameIsKeptWhole) {
     support::WriteFile(bin + "/tools.ini", DosLines({"prettify 1:\xF5n!"}));
     RunResult r = Show({"prettify", "state", "1"}, {}, "showmessages");
     EXPECT_EQ(State(r.Out, "file"), "showmessages");
-    EXPECT_EQ(r.Err, "prettify: showmessages!\r\n\r\n");
+    EXPECT_EQ(r.Err, "prettify: showmessages!\n");
 }
 
 TEST_F(FrameTest, DatabaseAlongPath) {
@@ -128,7 +128,7 @@ TEST_F(FrameTest, DatabaseAlongPath) {
     support::WriteFile(scratch / "lib/tools.ini", Database);
     RunResult r = Show({"prettify", "state", "1"}, {.Env = {"PATH=" + nowhere + ":" + scratch / "lib"}});
     EXPECT_EQ(State(r.Out, "database"), DosPath(scratch / "lib") + "\\tools.ini");
-    EXPECT_EQ(r.Err, "Usage\r\n  more usage\r\n");
+    EXPECT_EQ(r.Err, "Usage\n  more usage\n");
 }
 
 TEST_F(FrameTest, DatabaseAlongPathPastItsTwoHundredAndFiftyFifthCharacter) {
@@ -139,7 +139,7 @@ TEST_F(FrameTest, DatabaseAlongPathPastItsTwoHundredAndFiftyFifthCharacter) {
     ASSERT_GT(path.size(), 300u);
     RunResult r = Show({"prettify", "state", "1"}, {.Env = {"PATH=" + path + scratch / "lib"}});
     EXPECT_EQ(State(r.Out, "database"), DosPath(scratch / "lib") + "\\tools.ini");
-    EXPECT_EQ(r.Err, "Usage\r\n  more usage\r\n");
+    EXPECT_EQ(r.Err, "Usage\n  more usage\n");
 }
 
 TEST_F(FrameTest, BareNameInTheCurrentDirectory) {
@@ -148,13 +148,13 @@ TEST_F(FrameTest, BareNameInTheCurrentDirectory) {
     support::WriteFile(bin + "/tools.ini", Database);
     RunResult r = Show({"prettify", "state", "2,a"}, {.Cwd = bin});
     EXPECT_EQ(State(r.Out, "database"), "tools.ini");
-    EXPECT_EQ(r.Err, "prettify: Cannot open a\r\n\r\n");
+    EXPECT_EQ(r.Err, "prettify: Cannot open a\n");
 
     fs::remove(bin + "/tools.ini");
     support::WriteFile(empty + "/tools.ini", Database);
     r = Show({"prettify", "state", "2,b"});
     EXPECT_EQ(State(r.Out, "database"), "tools.ini");
-    EXPECT_EQ(r.Err, "prettify: Cannot open b\r\n\r\n");
+    EXPECT_EQ(r.Err, "prettify: Cannot open b\n");
 }
 
 TEST_F(FrameTest, SearchOrder) {
@@ -174,16 +174,12 @@ TEST_F(FrameTest, SearchOrder) {
                name + "\"";
     };
     // Ordinary files only, beside the program first, then along PATH, then
-    // the bare name; the country's own database (country 1, as neither
-    // COUNTRY nor the locale names one) before tools.ini.
-    EXPECT_EQ(searched(empty),
-              (std::vector<std::string>{tried("bin", "tools.001"), tried("a", "tools.001"), tried("b", "tools.001"),
-                                        tried("", "tools.001"), tried("bin", "tools.ini"), tried("a", "tools.ini"),
-                                        tried("b", "tools.ini"), tried("", "tools.ini")}));
+    // the bare name; tools.ini alone, as no locale names a language.
+    EXPECT_EQ(searched(empty), (std::vector<std::string>{tried("bin", "tools.ini"), tried("a", "tools.ini"),
+                                                         tried("b", "tools.ini"), tried("", "tools.ini")}));
     // Started from its own directory, the bare name stands for that one.
     EXPECT_EQ(searched(bin),
-              (std::vector<std::string>{tried("a", "tools.001"), tried("b", "tools.001"), tried("", "tools.001"),
-                                        tried("a", "tools.ini"), tried("b", "tools.ini"), tried("", "tools.ini")}));
+              (std::vector<std::string>{tried("a", "tools.ini"), tried("b", "tools.ini"), tried("", "tools.ini")}));
 
     fs::create_directories(scratch / "b");
     support::WriteFile(scratch / "b/tools.ini", Database);
@@ -197,10 +193,10 @@ TEST_F(FrameTest, SearchOrder) {
 TEST_F(FrameTest, NoDatabaseGivesTheFallbackLine) {
     RunResult r = Show({"prettify", "2,x", "t2", "c16,y"});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, "[]\r\n");
+    EXPECT_EQ(r.Out, "[]\n");
     EXPECT_EQ(r.Err,
-              "prettify: Error 2 (error string database file not found)\r\n"
-              "prettify: Error 16 (error string database file not found)\r\n");
+              "prettify: Error 2 (error string database file not found)\n"
+              "prettify: Error 16 (error string database file not found)\n");
 }
 
 TEST_F(FrameTest, DatabaseByCountry) {
@@ -210,11 +206,11 @@ TEST_F(FrameTest, DatabaseByCountry) {
     RunResult r = Show({"prettify", "state", "t1"}, {.Env = {"COUNTRY=049"}});
     EXPECT_EQ(State(r.Out, "country"), "49");
     EXPECT_EQ(State(r.Out, "database"), DosPath(bin) + "\\tools.049");
-    EXPECT_NE(r.Out.find("[deutsch]\r\n"), std::string::npos);
+    EXPECT_NE(r.Out.find("[deutsch]\n"), std::string::npos);
     r = Show({"prettify", "t1"}, {.Env = {"COUNTRY=007"}});
-    EXPECT_EQ(r.Out, "[russkij]\r\n");
+    EXPECT_EQ(r.Out, "[russkij]\n");
     r = Show({"prettify", "t1"});
-    EXPECT_EQ(r.Out, "[]\r\n");  // message 1 of tools.ini has continuation lines
+    EXPECT_EQ(r.Out, "[]\n");  // message 1 of tools.ini has continuation lines
 
     // A country without a database of its own reads tools.ini, also when
     // tools.ini lies further along the search list than the program.
@@ -223,7 +219,7 @@ TEST_F(FrameTest, DatabaseByCountry) {
     support::WriteFile(scratch / "lib/tools.ini", Database);
     r = Show({"prettify", "state", "2,x"}, {.Env = {"COUNTRY=033", "PATH=" + scratch / "lib"}});
     EXPECT_EQ(State(r.Out, "database"), DosPath(scratch / "lib") + "\\tools.ini");
-    EXPECT_EQ(r.Err, "prettify: Cannot open x\r\n\r\n");
+    EXPECT_EQ(r.Err, "prettify: Cannot open x\n");
 }
 
 TEST_F(FrameTest, RedirectedHandlesAreBufferedText) {
@@ -234,9 +230,9 @@ TEST_F(FrameTest, RedirectedHandlesAreBufferedText) {
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(State(r.Out, "interactive"), "0");
     EXPECT_EQ(r.Err,
-              "prettify: Cannot open one\r\n\r\n"
-              "prettify: -- more --\r\n\r\n"
-              "prettify: Cannot open two\r\n\r\n");
+              "prettify: Cannot open one\n"
+              "prettify: -- more --\n"
+              "prettify: Cannot open two\n");
 }
 
 TEST_F(FrameTest, OutputIsWrittenBeforeMessagesAtTheEnd) {
@@ -248,18 +244,18 @@ TEST_F(FrameTest, OutputIsWrittenBeforeMessagesAtTheEnd) {
     RunResult r = support::Run("/bin/sh", {"-c", Quote(bin + "/showmsg") + " prettify 2,x t2 > " + Quote(both) + " 2>&1"},
                                {.Env = {"PATH=" + nowhere}, .Unset = {"COUNTRY"}, .Cwd = empty});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(support::ReadFile(both), "[Cannot open $]\r\nprettify: Cannot open x\r\n\r\n");
+    EXPECT_EQ(support::ReadFile(both), "[Cannot open $]\nprettify: Cannot open x\n");
 }
 
 TEST_F(FrameTest, OutOfMemoryAfterStartUp) {
     support::WriteFile(bin + "/tools.ini", Database);
     RunResult r = Show({"prettify", "oom"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Err, "prettify: prettify has no memory\r\n\r\n");
+    EXPECT_EQ(r.Err, "prettify: prettify has no memory\n");
     // setup's own message 23 is one of its questions: out of memory is 49 there.
     r = Show({"setup", "oom"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Err, "setup: setup has no memory\r\n\r\n");
+    EXPECT_EQ(r.Err, "setup: setup has no memory\n");
 }
 
 TEST_F(FrameTest, BreakNotYetActedOnStillEndsWith255) {
@@ -273,7 +269,7 @@ TEST_F(FrameTest, BreakNotYetActedOnStillEndsWith255) {
         fs::remove(trace);
         RunResult r = Show(steps, {.Env = {"PC_TRACE=" + trace}});
         EXPECT_EQ(r.ExitCode, 255) << steps.size();
-        EXPECT_EQ(r.Err, steps.size() == 3 ? "prettify: Cannot open x\r\n\r\n" : "");
+        EXPECT_EQ(r.Err, steps.size() == 3 ? "prettify: Cannot open x\n" : "");
         std::string log = support::ReadFile(trace);
         size_t speaker = log.rfind("out 61 ");
         size_t end = log.rfind("int21 ah=4c al=ff");
@@ -371,8 +367,8 @@ TEST_F(FrameTerminalTest, OneLineWindowIsNotPaged) {
     support::Terminal term(Command("showmsg", "prettify 1 2,x 2> " + Quote(err)), 80, 1);
     EXPECT_EQ(term.WaitExit(), 0);
     std::string messages = support::ReadFile(err);
-    EXPECT_EQ(messages.rfind("line 01\r\n", 0), 0u);
-    EXPECT_NE(messages.find("line 60\r\nprettify: after\r\n"), std::string::npos);
+    EXPECT_EQ(messages.rfind("line 01\n", 0), 0u);
+    EXPECT_NE(messages.find("line 60\nprettify: after\n"), std::string::npos);
 }
 
 TEST_F(FrameTerminalTest, RedirectedOutputIsNotPaged) {

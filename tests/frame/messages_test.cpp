@@ -56,6 +56,15 @@ protected:
         return support::ReadFile(output);
     }
 
+    std::string ShowName(uint16_t number, const std::string& name) {
+        AssignText(MessageFile, T(DosPath(output)));
+        RewriteText(MessageFile);
+        ShowNameMessage(number, T(name));
+        CloseText(MessageFile);
+        EXPECT_EQ(TakeTextError(MessageFile), 0);
+        return support::ReadFile(output);
+    }
+
     std::string Raw(uint16_t number) {
         LineString text;
         MessageText(number, text);
@@ -65,14 +74,14 @@ protected:
 
 TEST_F(MessagesTest, TheFourLineDatabase) {
     EXPECT_EQ(Show(1), " Usage ...\r\n more\r\n");
-    EXPECT_EQ(Show(2, "x.pas"), "prettify:  Cannot open x.pas.\r\n\r\n");
+    EXPECT_EQ(Show(2, "x.pas"), "prettify:  Cannot open x.pas.\r\n");
     EXPECT_EQ(Raw(1), "");
     EXPECT_EQ(Raw(2), " Cannot open $.");
     EXPECT_EQ(Show(3), "prettify: Error 3 (error string not found in database file)\r\n");
     EXPECT_EQ(Show(0), "prettify: Error 0 (error string not found in database file)\r\n");
     EXPECT_EQ(Raw(3), "");
     SetProgramName("setup");
-    EXPECT_EQ(Show(1), "setup:  other\r\n\r\n");
+    EXPECT_EQ(Show(1), "setup:  other\r\n");
     EXPECT_EQ(Show(2), "setup: Error 2 (error string not found in database file)\r\n");
 }
 
@@ -105,7 +114,7 @@ TEST_F(MessagesTest, WhichLinesBelongToTheSection) {
     EXPECT_EQ(Raw(5), "");
     EXPECT_EQ(Show(4), " fourth\r\n second\r\n(contd) without a colon\r\n");
     // A continuation that follows another section's line goes with it.
-    EXPECT_EQ(Show(1), "prettify:  first\r\n\r\n");
+    EXPECT_EQ(Show(1), "prettify:  first\r\n");
 }
 
 TEST_F(MessagesTest, LineEndsAndFileEnd) {
@@ -118,7 +127,7 @@ TEST_F(MessagesTest, LineEndsAndFileEnd) {
     EXPECT_EQ(Raw(3), " last");
     EXPECT_EQ(Raw(4), "");
     UseDatabase("prettify 1: no line end");
-    EXPECT_EQ(Show(1), "prettify:  no line end\r\n\r\n");
+    EXPECT_EQ(Show(1), "prettify:  no line end\r\n");
     UseDatabase("prettify 1: LF after CR\r\n(contd) 1: belongs to the line end\r\n");
     EXPECT_EQ(Show(1), " LF after CR\r\n belongs to the line end\r\n");
 }
@@ -144,7 +153,7 @@ TEST_F(MessagesTest, Escapes) {
     for (const auto& c : cases) {
         UseDatabase(DosLines({"prettify 1:" + c.text}));
         CopyString(ProgramFileName, T(c.programFile));
-        EXPECT_EQ(Show(1, c.argument), "prettify: " + c.printed + "\r\n\r\n") << c.text;
+        EXPECT_EQ(Show(1, c.argument), "prettify: " + c.printed + "\r\n") << c.text;
         EXPECT_EQ(Raw(1), c.text);  // raw texts keep their escapes
     }
     // Continuation lines expand escapes as well.
@@ -157,13 +166,13 @@ TEST_F(MessagesTest, ArgumentAfterTheColonAndCutAt255) {
     // The argument goes into the text after the colon, so a "$" before it
     // stays and a colon in the argument does not move the text.
     UseDatabase(DosLines({"prettify 1 $: at $", "prettify 2: [$]"}));
-    EXPECT_EQ(Show(1, "a:b"), "prettify:  at a:b\r\n\r\n");
+    EXPECT_EQ(Show(1, "a:b"), "prettify:  at a:b\r\n");
     std::string longArgument(300, 'z');
     std::string shown = Show(2, longArgument.substr(0, 255));
-    EXPECT_EQ(shown, "prettify:  [" + std::string(253, 'z') + "\r\n\r\n");
+    EXPECT_EQ(shown, "prettify:  [" + std::string(253, 'z') + "\r\n");
     // The line itself is 255 characters; the expanded text is cut there too.
     UseDatabase(DosLines({"prettify 1:" + E + "n" + std::string(239, '.') + E + "e|"}));
-    EXPECT_EQ(Show(1), "prettify: prettify" + std::string(239, '.') + std::string(8, ' ') + "\r\n\r\n");
+    EXPECT_EQ(Show(1), "prettify: prettify" + std::string(239, '.') + std::string(8, ' ') + "\r\n");
 }
 
 TEST_F(MessagesTest, FallbackLines) {
@@ -178,7 +187,7 @@ TEST_F(MessagesTest, FallbackLines) {
 TEST_F(MessagesTest, CommonSection) {
     UseDatabase(DosLines({"(all) 1: one", "prettify 1: own", "(all) 2: Cannot open $", "(all) 3: three",
                        "(contd) 3: more"}));
-    EXPECT_EQ(Show(2, "f.txt", true), "prettify:  Cannot open f.txt\r\n\r\n");
+    EXPECT_EQ(Show(2, "f.txt", true), "prettify:  Cannot open f.txt\r\n");
     EXPECT_EQ(S(MessageSection), "prettify");
     EXPECT_EQ(Show(3, "", true), " three\r\n more\r\n");
     EXPECT_EQ(Show(4, "", true), "prettify: Error 4 (error string not found in database file)\r\n");
@@ -195,6 +204,17 @@ TEST_F(MessagesTest, SetProgramName) {
     EXPECT_EQ(S(ProgramName), "prettify");
     SetProgramName(T(std::string(100, 'A')));
     EXPECT_EQ(S(ProgramName), std::string(79, 'a'));
+}
+
+// A file name is marked off where it stands in the text, so that the host
+// can write it as it names the file; a plain argument is not, and neither
+// is the argument of the next message.
+TEST_F(MessagesTest, ANameArgumentIsMarked) {
+    EXPECT_EQ(ShowName(2, "src\\x.pas"), "prettify:  Cannot open \x0Esrc\\x.pas\x0F.\r\n");
+    EXPECT_EQ(Show(2, "src\\x.pas"), "prettify:  Cannot open src\\x.pas.\r\n");
+    // Cut with the line, the name loses its close: the line's end ends it.
+    std::string shown = ShowName(2, std::string(250, 'n'));
+    EXPECT_EQ(shown.substr(shown.size() - 5), "nnn\r\n");
 }
 
 TEST(DisplayName, StandardInputWhenEmpty) {
@@ -219,6 +239,9 @@ TEST(LocateMessageDatabaseIn, NameByCountryAlongTheList) {
         {44, b + "tools.ini"},  // no database of its own
     };
     uint16_t saved = CountryCode;
+    // The host picks the database by the user's language, unless COUNTRY
+    // names a country: then the country picks it, as DOS's does.
+    setenv("COUNTRY", "1", 1);
     for (const auto& c : cases) {
         CountryCode = c.country;
         LocateMessageDatabaseIn(T(list));
@@ -232,6 +255,7 @@ TEST(LocateMessageDatabaseIn, NameByCountryAlongTheList) {
     LocateMessageDatabaseIn("");
     EXPECT_EQ(S(DatabasePath), "tools.ini");
     CountryCode = saved;
+    unsetenv("COUNTRY");
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(KeyspeedTest, EveryMessageAndExitCode) {
         EXPECT_EQ(r.ExitCode, c.exitCode) << what;
         // Common messages name their number with the same fallback line.
         int number = c.message < 0 ? -c.message : c.message;
-        EXPECT_EQ(r.Err, Message(number) + "\r\n") << what;
+        EXPECT_EQ(r.Err, Message(number) + "\n") << what;
         EXPECT_EQ(r.Out, "") << what;
         EXPECT_TRUE(TypematicCalls().empty()) << what << ": the BIOS is not called";
     }

@@ -89,4 +89,38 @@ TEST_F(Hostile, AnotherUsersDatabaseIsPassedOver) {
     }
 }
 
+// A name the shell's * hands over is a file, never a filter, a capture or
+// a response file: with and without "--", with -C, -W and one file.
+TEST_F(Hostile, AFileNamedAsAFilterRunsNoCommand) {
+    const std::string planted = ":Ctouch PWNED;.pas";
+    for (const std::string& name : {planted, std::string("@list.pas"), std::string("a.pas")})
+        support::WriteFile(work_ + "/" + name, "begin end.\r\n");
+    support::WriteFile(work_ + "/list.pas", "-W\r\n");
+    if (support::FindOtherUser(other_))
+        for (const std::string& name : {planted, std::string("@list.pas")}) GiveAway(work_ + "/" + name);
+    struct Run {
+        std::string command;
+        int code;
+    } runs[] = {
+        {tool_ + " -C *.pas", 5},
+        {tool_ + " -C -- *.pas", 5},
+        {tool_ + " -W *.pas", 0},
+        {tool_ + " -W -- *.pas", 0},
+        {tool_ + " ':Ctouch PWNED;.pas' out.pas", 0},
+    };
+    for (const Run& run : runs) {
+        support::RunResult result = Shell(run.command);
+        EXPECT_EQ(result.ExitCode, run.code) << run.command << result.Err;
+        EXPECT_FALSE(support::FileExists(work_ + "/PWNED")) << run.command;
+        EXPECT_EQ(support::ReadFile(work_ + "/list.pas"), "-W\r\n") << run.command;
+        bool written = run.command.find("-W") != std::string::npos;
+        EXPECT_EQ(support::ReadFile(work_ + "/a.pas"), written ? "BEGIN END.\r\n" : "begin end.\r\n") << run.command;
+        support::WriteFile(work_ + "/a.pas", "begin end.\r\n");
+    }
+    // Each was rewritten as the file it is.
+    EXPECT_EQ(support::ReadFile(work_ + "/" + planted), "BEGIN END.\r\n");
+    EXPECT_EQ(support::ReadFile(work_ + "/@list.pas"), "BEGIN END.\r\n");
+    EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), "BEGIN END.\r\n");
+}
+
 }  // namespace

@@ -43,10 +43,10 @@ TEST_F(PrettifyOddFiles, ADeviceOrFifoNamedAsAFileIsRefusedAtOnce) {
         int code;
         std::string message;
     } cases[] = {
-        {"@/dev/zero s.pas", 1, "prettify: Cannot open the response file.\r\n"},
-        {"@fifo s.pas", 1, "prettify: Cannot open the response file.\r\n"},
-        {"-I /dev/zero s.pas", 3, "prettify: Cannot open \\dev\\zero.\r\n"},
-        {"-I fifo s.pas", 3, "prettify: Cannot open fifo.\r\n"},
+        {"@/dev/zero s.pas", 1, "prettify: Cannot open the response file.\n"},
+        {"@fifo s.pas", 1, "prettify: Cannot open the response file.\n"},
+        {"-I /dev/zero s.pas", 3, "prettify: Cannot open /dev/zero.\n"},
+        {"-I fifo s.pas", 3, "prettify: Cannot open fifo.\n"},
     };
     for (const auto& c : cases) {
         support::RunResult run = Shell("timeout 10 " + tool_ + " " + c.args);
@@ -80,7 +80,7 @@ TEST_F(PrettifyOddFiles, AWildcardOfManyMatchesIsSeveralMatches) {
     for (const std::string heap : {"", "PC_HEAP=20000 "}) {
         support::RunResult run = Shell(heap + tool_ + " 'f*.pas'");
         EXPECT_EQ(run.ExitCode, 1) << heap;
-        EXPECT_EQ(run.Err, "prettify: The input name matches more than one file.\r\n\r\n") << heap;
+        EXPECT_EQ(run.Err, "prettify: The input name matches more than one file.\n") << heap;
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(PrettifyOddFiles, ACaptureWithoutItsDirectorySaysSo) {
     support::RunResult run = support::Run(tool_, {":Cecho s.pas"}, options);
     EXPECT_EQ(run.ExitCode, 1);
     // The directory as TEMP names it.
-    EXPECT_EQ(run.Err, "prettify: Cannot create the capture file of :C in " + (scratch_ / "missing") + ".\r\n\r\n");
+    EXPECT_EQ(run.Err, "prettify: Cannot create the capture file of :C in " + (scratch_ / "missing") + ".\n");
 }
 
 // The capture's directory may be written by others. The tool stops at a
@@ -138,7 +138,7 @@ TEST_F(PrettifyOddFiles, ACaptureFileSwappedByAnotherUserIsNeitherWrittenNorRead
     });
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "prettify: Cannot open the response file.\r\n\r\n");
+    EXPECT_EQ(run.Err, "prettify: Cannot open the response file.\n");
 }
 
 }  // namespace

@@ -163,14 +163,14 @@ TEST_F(PrettifyProject, EachArgumentDescendsAsFarAsItSays) {
 TEST_F(PrettifyProject, TheClosingLineCountsTheFiles) {
     support::RunResult run = Prettify({"-W", "src", "lib/*.pas"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Err, Message(10) + "\r\n");
+    EXPECT_EQ(run.Err, Message(10) + "\n");
     fs::copy_file(fs::path(support::ToolPath("prettify")).parent_path() / "tools.ini", scratch_ / "bin/tools.ini");
     run = Prettify({"-C", "src", "lib/*.pas"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Err, "prettify: Files read: 6, to be rewritten: 0.\r\n\r\n");
+    EXPECT_EQ(run.Err, "prettify: Files read: 6, to be rewritten: 0.\n");
     Source("src/inc/late.inc", "end");
     run = Prettify({"-W", "src"});
-    EXPECT_EQ(run.Err, "prettify: Files read: 6, rewritten: 1.\r\n\r\n");
+    EXPECT_EQ(run.Err, "prettify: Files read: 6, rewritten: 1.\n");
 }
 
 TEST_F(PrettifyProject, StandardInputIsChecked) {
@@ -179,7 +179,7 @@ TEST_F(PrettifyProject, StandardInputIsChecked) {
     EXPECT_EQ(run.Out, "");
     run = Prettify({"-C"}, "begin end");
     EXPECT_EQ(run.ExitCode, 5) << run.Err;
-    EXPECT_EQ(run.Out, "<stdin>\r\n");
+    EXPECT_EQ(run.Out, "<stdin>\n");
     run = Prettify({"-W"}, "begin end");
     EXPECT_EQ(run.ExitCode, 2) << "nothing named, nothing to write";
 }

@@ -218,14 +218,14 @@ TEST_F(PrettifyReplace, ADeviceOrFifoIsWrittenDirectly) {
 // Message 5 names the directory in full, whatever spelling led to it;
 // message 6 names the file that keeps the result.
 TEST_F(PrettifyReplace, TheMessagesNameTheDirectoryInFullAndTheKeptResult) {
-    std::string full = "C:" + work_;
-    std::replace(full.begin(), full.end(), '/', '\\');
+    // As the host names it.
+    std::string full = work_;
     std::string unprivileged = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups -- " : "";
     chmod(work_.c_str(), 0555);
     for (const std::string& output : {"out.pas", "./out.pas", "../work/out.pas"}) {
         support::RunResult run = Shell(unprivileged + tool_ + " s.pas " + output);
         EXPECT_EQ(run.ExitCode, 4) << output;
-        EXPECT_EQ(run.Err, "prettify: Cannot create a temporary file in " + full + ".\r\n\r\n") << output;
+        EXPECT_EQ(run.Err, "prettify: Cannot create a temporary file in " + full + ".\n") << output;
     }
     chmod(work_.c_str(), 0777);
 
@@ -235,8 +235,8 @@ TEST_F(PrettifyReplace, TheMessagesNameTheDirectoryInFullAndTheKeptResult) {
     EXPECT_EQ(run.ExitCode, 4);
     std::vector<std::string> temporary = support::TempFiles(work_);
     ASSERT_EQ(temporary.size(), 1u);
-    EXPECT_EQ(run.Err, "prettify: The output is kept as it was; the result is in .\\" +
-                           temporary[0] + ".\r\n\r\n");
+    EXPECT_EQ(run.Err, "prettify: The output is kept as it was; the result is in ./" +
+                           temporary[0] + ".\n");
     EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), "old");
     EXPECT_EQ(support::ReadFile(work_ + "/" + temporary[0]), rewritten_);
 }

@@ -121,13 +121,13 @@ TEST_F(Installed, EveryToolHasAManualPageThatManRenders) {
 
 TEST_F(Installed, ToolsRunFromThereAndFindTheirData) {
     support::RunResult r = RunInstalled("countdown", {}, {{"PC_DATE=1999-12-31"}});
-    EXPECT_EQ(r.Out, "Still 1 day to go until the next millennium.\r\n");
+    EXPECT_EQ(r.Out, "Still 1 day to go until the next millennium.\n");
     EXPECT_EQ(r.ExitCode, 0);
     r = RunInstalled("countdown", {}, {{"PC_DATE=1999-12-31", "COUNTRY=049"}});
-    EXPECT_EQ(r.Out, "Noch 1 Tag bis zum n\x84" "chsten Jahrtausend.\r\n");
+    EXPECT_EQ(r.Out, "Noch 1 Tag bis zum n\xC3\xA4" "chsten Jahrtausend.\n");
 
     r = RunInstalled("prettify", {"--version"});
-    EXPECT_EQ(r.Out, "prettify (DOS tools) 1.0.0\r\n");
+    EXPECT_EQ(r.Out, "prettify (DOS tools) 1.0.0\n");
     EXPECT_EQ(r.ExitCode, 0);
 
     // The word list beside the program, and one of the INCLUDE lists.
@@ -138,7 +138,7 @@ TEST_F(Installed, ToolsRunFromThereAndFindTheirData) {
     EXPECT_EQ(r.ExitCode, 0);
 
     r = RunInstalled("keyspeed", {"-d9"});
-    EXPECT_EQ(r.Err, "keyspeed: The DELAY value must be from 0 to 3.\r\n\r\n");
+    EXPECT_EQ(r.Err, "keyspeed: The DELAY value must be from 0 to 3.\n");
     EXPECT_EQ(r.ExitCode, 1);
 }
 
@@ -152,7 +152,7 @@ TEST_F(Installed, ACaptureRunsTheInstalledInterpreter) {
     fs::permissions(command, fs::perms::owner_all);
 
     support::RunResult r = RunInstalled("keyspeed", {":C", "echo -d9"});
-    EXPECT_EQ(r.Err, "keyspeed: The DELAY value must be from 0 to 3.\r\n\r\n");
+    EXPECT_EQ(r.Err, "keyspeed: The DELAY value must be from 0 to 3.\n");
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(fs::exists(mark));
 }

@@ -31,8 +31,9 @@ TEST_F(DialogueTest, EnterKeepsEveryDefault) {
     EXPECT_EQ(Saved(), "0\r\ninline\r\ntpc\r\n/$g+ $(DFLAG) /u$(LIB) /o$(LIB) /i$(INCLUDE)\r\n" + base + "\r\n" + base +
                            "\\dist\r\n" + base + "\\bin\r\n" + base + "\\lib\r\n" + base + "\\include\r\n");
     // Each question shows its lines, its default and its prompt once.
-    EXPECT_NE(result.Err.find("Which directory shall the programs be installed in?\n(Default: " + base +
-                              "\\bin):\nNew value, or Enter for the default: \n"),
+    // The default directory is shown as the host names it.
+    EXPECT_NE(result.Err.find("Which directory shall the programs be installed in?\n(Default: " + dist_.Root().string() +
+                              "/bin):\nNew value, or Enter for the default: \n"),
               std::string::npos)
         << result.Err;
     EXPECT_EQ(Count(result.Err, "(Default: "), 8);
@@ -67,25 +68,42 @@ TEST_F(DialogueTest, MissingDirectoryIsOfferedForCreation) {
     fs::path made = dist_.Outside("made"), declined = dist_.Outside("declined");
     auto result = dist_.Setup({}, Lines({made.string(), "c", "", declined.string(), "c", "n", "", "", "", "", "", ""}));
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_NE(result.Err.find("setup: The directory " + made.string() + " does not exist.\n\nShall it be created?\n"
+    EXPECT_NE(result.Err.find("setup: The directory " + made.string() + " does not exist.\nShall it be created?\n"
                               "(Default: Y):\n" + YesNoPrompt),
               std::string::npos)
         << result.Err;
     EXPECT_TRUE(fs::exists(made / "setup"));
     EXPECT_FALSE(fs::exists(declined));
 
-    // A directory below one that is missing cannot be made in one step: the
-    // run goes on to its end, and then says that it is not complete.
-    fs::path deep = dist_.Outside("a/b");
-    result = dist_.Setup({}, Lines({deep.string(), "c", "y", "", "", "", "", "", "", ""}));
+    // Every missing directory above it is made too, as mkdir -p makes them,
+    // each named; a typed separator at the end (shell completion's) is
+    // dropped.
+    fs::path deep = dist_.Outside("a/b/c");
+    result = dist_.Setup({}, Lines({deep.string() + "/", "c", "y", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    for (const char* level : {"a", "a/b", "a/b/c"})
+        EXPECT_NE(result.Err.find("setup: Created the directory " + dist_.Outside(level).string() + ".\n"),
+                  std::string::npos)
+            << level << result.Err;
+    EXPECT_TRUE(fs::exists(deep / "setup"));
+    EXPECT_NE(Saved().find("\r\n" + deep.string() + "\r\n"), std::string::npos) << Saved();
+
+    // A level that cannot be made (a file has its name) is named; the run
+    // goes on to its end, and then says that it is not complete.
+    support::WriteFile(dist_.Outside("plain").string(), "x");
+    fs::path blocked = dist_.Outside("plain/sub");
+    result = dist_.Setup({}, Lines({blocked.string(), "c", "y", "", "", "", "", "", "", ""}));
     EXPECT_EQ(result.ExitCode, 4) << result.Err;
-    EXPECT_NE(result.Err.find("setup: Cannot create the directory " + deep.string() + "."), std::string::npos);
-    EXPECT_NE(result.Err.find("Writing units\\config"), std::string::npos);
+    EXPECT_NE(result.Err.find("setup: Cannot create the directory " + blocked.string() + "."), std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("Writing units/config"), std::string::npos);
 }
 
 // A path that would fill the line gives way at its start, so that the
 // message keeps its end.
 TEST_F(DialogueTest, LongPathsKeepTheEndOfTheirMessage) {
+    // A file in the way, so that the long level cannot be made.
+    support::WriteFile(dist_.Outside("missing").string(), "x");
     std::string deep = dist_.Outside("").string() + "missing/" + std::string(240, 'd');
     auto result = dist_.Setup({}, Lines({deep, "c", "y", "", "", "", "", "", "", ""}));
     EXPECT_EQ(result.ExitCode, 4) << result.Err;
@@ -96,38 +114,47 @@ TEST_F(DialogueTest, LongPathsKeepTheEndOfTheirMessage) {
     EXPECT_NE(result.Err.find("setup: Cannot create the directory ..."), std::string::npos) << result.Err;
 }
 
-TEST_F(DialogueTest, NamesThatAreNoDirectory) {
+TEST_F(DialogueTest, NamesThatAreNoDirectoryAreAskedAgain) {
     fs::path file = dist_.Outside("file");
     support::WriteFile(file.string(), "x");
     fs::create_directory(dist_.Outside("a b"));
+    fs::path tools = dist_.Outside("tools");
+    fs::create_directory(tools);
     const std::string names[] = {file.string(), dist_.Outside("*").string(), dist_.Outside("a b").string(),
                                  dist_.Outside("x;y").string(), dist_.Outside("t>u").string(),
-                                 dist_.Outside("c|d").string()};
+                                 dist_.Outside("c|d").string(), "C:\\", "/"};
     for (const std::string& name : names) {
         fs::remove(dist_ / "setup.cfg");
-        auto result = dist_.Setup({}, Lines({name, "c", "", "", "", "", "", "", ""}));
-        // The programs directory is unusable, so the batch files are not
-        // written: the run ends as not complete.
-        EXPECT_EQ(result.ExitCode, 4) << result.Err;
+        auto result = dist_.Setup({}, Lines({name, tools.string(), "c", "", "", "", "", "", "", ""}));
+        // The refused name is explained and the question asked again; the
+        // next answer is taken, and the refused one is nowhere saved.
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
         if (name == file.string())
-            EXPECT_NE(result.Err.find("\n" + name + " is not a directory.\n\n"), std::string::npos) << result.Err;
+            EXPECT_NE(result.Err.find("\n" + name + " is not a directory.\n"), std::string::npos) << result.Err;
+        else if (name == "C:\\" || name == "/")
+            // Named in host form: drive C: is the host's root.
+            EXPECT_NE(result.Err.find("\nsetup: / names a drive or ends in a separator"), std::string::npos)
+                << result.Err;
         else
             EXPECT_NE(result.Err.find("\nsetup: " + name + " holds a blank or one of * ? < > | \" + = ; , [ ], which "
-                                      "the command interpreter would not read as part of a name.\n\n"),
+                                      "the command interpreter would not read as part of a name.\n"),
                       std::string::npos)
                 << result.Err;
-        EXPECT_NE(result.Err.find("setup: LOCATE.BAT and MAN.BAT were not written: " + name +
-                                  " is no directory they can go in.\n"),
-                  std::string::npos)
-            << result.Err;
+        EXPECT_EQ(Count(result.Err, "Which directory shall the programs be installed in?"), 2) << name;
+        EXPECT_EQ(Saved().find(name + "\r\n"), std::string::npos) << Saved();
+        EXPECT_TRUE(fs::exists(tools / "setup")) << name;
         EXPECT_EQ(result.Err.find("Shall it be created?"), std::string::npos) << name;
-        EXPECT_EQ(result.Err.find("Not every file"), std::string::npos) << name;
+        fs::remove_all(tools);
+        fs::create_directory(tools);
     }
-    // A quiet run, which asks nothing, says so too.
+    // A quiet run, which asks nothing, keeps the saved value, says why it
+    // cannot be used and ends as not complete.
     support::WriteFile((dist_ / "setup.cfg").string(), "0\r\ni\r\nt\r\no\r\nC:\\\r\nd\r\n" +
                                                           dist_.Outside("a b").string() + "\r\nl\r\ni\r\n");
     auto quiet = dist_.Setup({"-q"});
     EXPECT_EQ(quiet.ExitCode, 4) << quiet.Err;
+    EXPECT_NE(quiet.Err.find("setup: " + dist_.Outside("a b").string() + " holds a blank"), std::string::npos)
+        << quiet.Err;
     EXPECT_NE(quiet.Err.find("setup: LOCATE.BAT and MAN.BAT were not written: " + dist_.Outside("a b").string()),
               std::string::npos)
         << quiet.Err;
@@ -197,8 +224,37 @@ TEST_F(DialogueTest, InATerminal) {
     EXPECT_TRUE(echoed);
     for (int n = 4; n <= 10; ++n) answer("", n);
     EXPECT_EQ(terminal.WaitExit(), 0);
-    EXPECT_TRUE(terminal.WaitFor("Writing " + tools.string() + "\\man.bat"));
+    EXPECT_TRUE(terminal.WaitFor("Writing " + tools.string() + "/man.bat"));
     EXPECT_TRUE(fs::exists(tools / "setup"));
+}
+
+// Ctrl-D typed at a question ends setup as the end of input would end any
+// Linux program's dialogue: nothing is saved, and the exit code says so.
+// Inside a line it is no character and leaves the line as it was.
+TEST_F(DialogueTest, CtrlDAtAQuestionInATerminalSavesNothing) {
+    fs::path trace = dist_.Outside("trace");
+    fs::remove(dist_ / "setup.cfg");
+    support::Terminal terminal("cd " + dist_.Root().string() + " && PATH=/usr/bin:/bin TEMP=/tmp bin/setup", 80, 25,
+                               {"PC_TRACE=" + trace.string()});
+    auto reads = [&] { return Count(support::FileExists(trace.string()) ? support::ReadFile(trace.string()) : "", "int21 ah=0a"); };
+    auto waitRead = [&](int n) {
+        for (int i = 0; i < 200 && reads() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_GE(reads(), n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    waitRead(1);
+    terminal.SendKeys("Enter");
+    waitRead(2);
+    terminal.Type("ab");
+    terminal.SendKeys("C-d");
+    ASSERT_TRUE(terminal.WaitFor("New value, or Enter for the default: ab"));
+    terminal.SendKeys("BSpace");
+    terminal.SendKeys("BSpace");
+    terminal.SendKeys("C-d");
+    EXPECT_EQ(terminal.WaitExit(), 3);
+    EXPECT_TRUE(terminal.WaitFor("The input ended at a question; nothing was saved."));
+    EXPECT_FALSE(fs::exists(dist_ / "setup.cfg"));
+    EXPECT_FALSE(fs::exists(dist_ / "units/config"));
 }
 
 // Editing keys at a question in a terminal are DOS's: Left takes a

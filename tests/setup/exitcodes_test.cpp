@@ -90,11 +90,11 @@ TEST_F(ExitCodesTest, MissingTemplateLeavesAnEmptyTarget) {
     support::WriteFile((dist_ / "bin/man.bat").string(), "old");
     auto result = Quiet();
     EXPECT_EQ(result.ExitCode, 3);
-    EXPECT_NE(result.Err.find("setup: Cannot open install\\man.in."), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("setup: Cannot open install/man.in."), std::string::npos) << result.Err;
     EXPECT_TRUE(fs::exists(dist_ / "bin/locate.bat"));
     EXPECT_EQ(support::ReadFile((dist_ / "bin/man.bak").string()), "old");
     EXPECT_EQ(support::ReadFile((dist_ / "bin/man.bat").string()), "");
-    EXPECT_NE(result.Err.find("Writing " + DosForm(dist_ / "bin") + "\\man.bat"), std::string::npos);
+    EXPECT_NE(result.Err.find("Writing " + (dist_ / "bin").string() + "/man.bat"), std::string::npos);
 }
 
 TEST_F(ExitCodesTest, TargetThatCannotBeCreated) {
@@ -102,7 +102,7 @@ TEST_F(ExitCodesTest, TargetThatCannotBeCreated) {
     support::WriteFile((dist_ / "units").string(), "a file, not a directory");
     auto result = Quiet();
     EXPECT_EQ(result.ExitCode, 4);
-    EXPECT_NE(result.Err.find("setup: units\\config is missing or cannot be created."), std::string::npos)
+    EXPECT_NE(result.Err.find("setup: units/config is missing or cannot be created."), std::string::npos)
         << result.Err;
 }
 
@@ -112,7 +112,7 @@ TEST_F(ExitCodesTest, TemplateThatCannotBeRead) {
     fs::create_symlink("/proc/self/mem", dist_ / "install/config.in");
     auto result = Quiet();
     EXPECT_EQ(result.ExitCode, 4);
-    EXPECT_NE(result.Err.find("setup: Error reading the input install\\config.in"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("setup: Error reading the input install/config.in"), std::string::npos) << result.Err;
 }
 
 TEST_F(ExitCodesTest, TargetCutShortByAFullDisk) {
@@ -122,7 +122,7 @@ TEST_F(ExitCodesTest, TargetCutShortByAFullDisk) {
     // One block: the configuration does not fit.
     auto result = dist_.Limited(1, "exec bin/setup -q -c " + dist_.Outside("setup.cfg").string());
     EXPECT_EQ(result.ExitCode, 4);
-    EXPECT_NE(result.Err.find("setup: Error writing units\\config;"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("setup: Error writing units/config;"), std::string::npos) << result.Err;
     EXPECT_EQ(support::ReadFile((dist_ / "units/config.bak").string()), "the earlier configuration");
     EXPECT_LE(fs::file_size(dist_ / "units/config"), 1024u);  // one block of the limit
 }
@@ -146,7 +146,7 @@ TEST_F(ExitCodesTest, BackupThatCannotBeMade) {
     support::WriteFile((dist_ / "units/config").string(), "old");
     auto result = Quiet();
     EXPECT_EQ(result.ExitCode, 5);
-    EXPECT_NE(result.Err.find("setup: Cannot rename the old file to units\\config.bak."), std::string::npos)
+    EXPECT_NE(result.Err.find("setup: Cannot rename the old file to units/config.bak."), std::string::npos)
         << result.Err;
     EXPECT_EQ(support::ReadFile((dist_ / "units/config").string()), "old");
 }
@@ -170,7 +170,9 @@ TEST_F(ExitCodesTest, ProgramsDirectoryRefusedForTheBatchFiles) {
         auto result = dist_.Setup({"-Q"});
         EXPECT_EQ(result.ExitCode, 4) << result.Err;
         EXPECT_TRUE(fs::exists(dist_ / "units/config"));
-        EXPECT_NE(result.Err.find("setup: LOCATE.BAT and MAN.BAT were not written: " + bin +
+        // Named as the host names the directory.
+        std::string shown = bin == "C:\\" ? std::string("/") : (dist_ / "bin").string() + "/";
+        EXPECT_NE(result.Err.find("setup: LOCATE.BAT and MAN.BAT were not written: " + shown +
                                   " is no directory they can go in.\n"),
                   std::string::npos)
             << result.Err;

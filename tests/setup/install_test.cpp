@@ -86,7 +86,7 @@ TEST_F(InstallTest, MoveOfEveryDirectoryKeepsTheInterpreterAndDatabaseToTheEnd) 
         EXPECT_TRUE(Distribution::Files(dist_ / directory).empty()) << directory;
     }
     // The messages after the move still come from the database, now in tools.
-    EXPECT_NE(result.Err.find("Writing " + tools.string() + "\\man.bat"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("Writing " + tools.string() + "/man.bat"), std::string::npos) << result.Err;
     EXPECT_EQ(result.Err.find("(error string"), std::string::npos) << result.Err;
 }
 
@@ -153,7 +153,7 @@ TEST_F(InstallTest, MoveOntoAFullTargetDeletesOnlyWhatArrived) {
         bool there = std::count(arrived.begin(), arrived.end(), name) > 0;
         EXPECT_NE(kept, there) << name << ": one copy, never none or two";
         if (kept) EXPECT_GT(fs::file_size(dist_ / "bin" / name), 100u * 512u) << name;
-        EXPECT_EQ(Count(result.Err, "setup: bin\\" + name + " stays in the distribution."), kept ? 1 : 0) << name;
+        EXPECT_EQ(Count(result.Err, "setup: bin/" + name + " stays in the distribution."), kept ? 1 : 0) << name;
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(InstallTest, MoveOntoReadOnlyFilesOfTheSameSizeKeepsTheSources) {
     EXPECT_EQ(Count(result.Err, "setup: Not every file reached " + tools.string() + "; the originals were kept."), 1)
         << result.Err;
     EXPECT_EQ(Distribution::Files(dist_ / "bin"), (std::vector<std::string>{"man.ini", "tools.ini"}));
-    EXPECT_NE(result.Err.find("setup: bin\\tools.ini stays in the distribution."), std::string::npos);
+    EXPECT_NE(result.Err.find("setup: bin/tools.ini stays in the distribution."), std::string::npos);
     EXPECT_EQ(support::ReadFile((tools / "tools.ini").string()), std::string(fs::file_size(tools / "tools.ini"), 'j'));
     EXPECT_EQ(result.Err.find("(error string"), std::string::npos) << result.Err;
     // Everything else arrived and went.
@@ -213,18 +213,18 @@ TEST_F(InstallTest, RedirectedLogKeepsTheOrder) {
                                              " 2>&1");
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     std::string text = support::ReadFile(log.string());
-    size_t saving = text.find("Saving the answers in SETUP.CFG... OK\r\n");
-    size_t listed = text.find("bin\\setup\r\n");
-    size_t copied = text.find("file(s) copied\r\n");
-    size_t writing = text.find("Writing units\\config\r\n");
+    size_t saving = text.find("Saving the answers in SETUP.CFG... OK\n");
+    size_t listed = text.find("bin/setup\n");
+    size_t copied = text.find("file(s) copied\n");
+    size_t writing = text.find("Writing units/config\n");
     ASSERT_NE(saving, std::string::npos) << text;
     ASSERT_NE(listed, std::string::npos) << text;
     ASSERT_NE(copied, std::string::npos) << text;
     EXPECT_LT(saving, listed) << text;
     EXPECT_LT(listed, copied) << text;
     EXPECT_LT(copied, writing) << text;
-    // One kind of line end throughout.
-    EXPECT_EQ(Count(text, "\n"), Count(text, "\r\n")) << text;
+    // One kind of line end throughout: the host's.
+    EXPECT_EQ(Count(text, "\r"), 0) << text;
 }
 
 TEST_F(InstallTest, CopyLineTooLongForDosIsNotRunAndMovesNothing) {

@@ -1,6 +1,7 @@
 // charecho: a test program for the buffered character input. It reads the
 // file named by its command tail (standard input when the tail is empty) one
-// character at a time and writes every character to OutputFile unchanged.
+// character at a time and writes every character to OutputFile unchanged,
+// as a file's bytes rather than text.
 #include "frame/charinput.h"
 #include "frame/frame.h"
 #include "frame/text.h"
@@ -8,6 +9,7 @@
 
 int main() {
     StartTool("charecho");
+    StreamCarriesData(OutputFile, true);
     const uint8_t* tail = psp::CommandTail();
     String<PathCapacity(80)> name;
     name.Clear();

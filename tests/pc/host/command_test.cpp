@@ -269,7 +269,7 @@ TEST_F(Copy, ReadOnlyTargetIsNotReplaced) {
     chmod((scratch_ / "to/a.pas").c_str(), 0444);
     auto result = Interpreter({"/ccopy " + Dos("src") + "\\*.* " + Dos("to")});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Err.find("Cannot copy " + Dos("src/a.pas")), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("Cannot copy " + scratch_ / "src/a.pas"), std::string::npos) << result.Err;
     EXPECT_EQ(Content("to/a.pas"), "old a;");
     struct stat info;
     stat((scratch_ / "to/a.pas").c_str(), &info);
@@ -277,17 +277,19 @@ TEST_F(Copy, ReadOnlyTargetIsNotReplaced) {
     EXPECT_EQ(Content("to/noext"), "n");
 }
 
-// Into a file or a pipe it writes DOS text, as the tools do, so that a log
-// of a tool and its copies has one kind of line end.
-TEST_F(Copy, RedirectedOutputIsDosText) {
+// Into a file or a pipe it writes the host's text, as the tools do, so that
+// a log of a tool and its copies has one kind of line end, and names the
+// files as the host does.
+TEST_F(Copy, RedirectedOutputIsHostText) {
     std::filesystem::create_directory(scratch_ / "to/noext");
     auto result = Interpreter({"/ccopy " + Dos("src") + "\\*.PAS " + Dos("to")});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_NE(result.Out.find("\\a.pas\r\n"), std::string::npos) << result.Out;
-    EXPECT_NE(result.Out.find("        2 file(s) copied\r\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find(scratch_ / "src/a.pas\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("        2 file(s) copied\n"), std::string::npos) << result.Out;
+    EXPECT_EQ(result.Out.find('\r'), std::string::npos) << result.Out;
     result = Interpreter({"/ccopy " + Dos("src") + "\\noext " + Dos("to")});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Err.find("Cannot copy " + Dos("src/noext") + "\r\n"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("Cannot copy " + scratch_ / "src/noext\n"), std::string::npos) << result.Err;
 }
 
 TEST_F(Copy, NoShellReadsTheNames) {

@@ -2,9 +2,13 @@
 // tokenizer gives each back as the token it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/run.h"
 #include "tail.h"
 
 namespace {
@@ -56,6 +60,40 @@ TEST(CommandTail, ArgumentsAreQuotedToStayWhole) {
         for (const auto& a : c.Arguments) shown += "[" + a + "]";
         EXPECT_EQ(TailText(c.Arguments), c.Tail) << shown;
     }
+}
+
+// A name that exists is that name, never a filter, capture or response file:
+// its ':' marked (FE, then the byte in hexadecimal), a leading '@' quoted.
+// After "--" every argument is a name.
+TEST(CommandTail, ExistingNamesAndEverythingAfterDoubleDashAreNames) {
+    support::ScratchDir scratch;
+    for (const char* name : {":Ctouch PWNED;.pas", "@list", ":D1.1.90"})
+        support::WriteFile(scratch / name, "");
+    std::filesystem::create_directory(scratch / ":dir");
+    std::string saved = std::filesystem::current_path();
+    ASSERT_EQ(chdir(scratch.Path().c_str()), 0);
+    struct Case {
+        std::vector<std::string> Arguments;
+        const char* Tail;
+    };
+    const Case cases[] = {
+        {{":Ctouch PWNED;.pas"}, "\xFE" "3ACtouch\" \"PWNED;.pas"},
+        {{"@list"}, "\"@\"list"},
+        {{":dir/x.pas"}, ":dir/x.pas"},  // no such file: a filter's text
+        {{":dir"}, "\xFE" "3Adir"},
+        {{":D1.1.90", "a"}, "\xFE" "3AD1.1.90 a"},
+        // The text of a filter letter alone stays that text.
+        {{":D", ":D1.1.90"}, ":D :D1.1.90"},
+        {{"@missing"}, "@missing"},
+        {{"--", ":Cls", "@r", "a/b"}, "-- \xFE" "3ACls \"@\"r a\\b"},
+        {{"--", ":dir/x"}, "-- \xFE" "3Adir\\x"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.Arguments) shown += "[" + a + "]";
+        EXPECT_EQ(TailText(c.Arguments), c.Tail) << shown;
+    }
+    ASSERT_EQ(chdir(saved.c_str()), 0);
 }
 
 TEST(CommandTail, IsCountedAndEndsWithCarriageReturn) {

@@ -78,6 +78,16 @@ TEST(TerminalKeymap, DecodesTheKeysTheToolsUse) {
     }
 }
 
+// A character that code page 437 lacks is no key, and is marked so that the
+// typist hears the bell; a sequence that is no key is dropped in silence.
+TEST(TerminalKeymap, ACharacterTheCodePageLacksIsMarkedUntakable) {
+    EXPECT_TRUE(Decode("\xE2\x82\xAC", false).Untakable);
+    EXPECT_TRUE(Decode("\xE6\x97\xA5", false).Untakable);
+    EXPECT_FALSE(Decode("\xC3\xA9", false).Untakable);
+    EXPECT_FALSE(Decode("\x1B[99~", false).Untakable);
+    EXPECT_FALSE(Decode("a", false).Untakable);
+}
+
 TEST(TerminalKeymap, WaitsForTheRestOfASequenceUntilSettled) {
     for (const std::string partial : {"\x1B", "\x1B[", "\x1B[1", "\x1B[15", "\x1BO", "\x1B[[", "\xC3", "\xE2\x95"}) {
         EXPECT_EQ(Decode(partial, false).Length, 0u) << partial.size();

@@ -318,9 +318,12 @@ TEST(TerminalPty, ALineIsTypedAndEditedAsDosEditsIt) {
         // A control character shows as ^ and a letter, a tab as blanks.
         {"a\x01" "b\r", 255, 0, 3, "3:a\x01" "b\r 0,3|a^Ab|||"},
         {"a\tb\r", 255, 0, 3, "3:a\tb\r 0,3|a       b|||"},
-        // Ctrl-D and Ctrl-Z are characters of the line, not the terminal's
-        // end-of-file and suspend keys.
-        {"a\x04" "b\r", 255, 0, 3, "3:a\x04" "b\r 0,3|a^Db|||"},
+        // Ctrl-Z is a character of the line, not the terminal's suspend
+        // key. Ctrl-D on an empty line is the end of input, as at any Linux
+        // terminal: the line DOS gives for Ctrl-Z; inside a line it is no
+        // character (and beeps).
+        {"a\x04" "b\r", 255, 0, 3, "2:ab\r 0,3|ab|||"},
+        {"\x04", 255, 0, 3, "1:\x1A\r 0,3||||"},
         {"a\x1A" "b\r", 255, 0, 3, "3:a\x1A" "b\r 0,3|a^Zb|||"},
         // Cursor, function and Alt keys are no characters: nothing is entered.
         // The left cursor key takes a character back, as on DOS.
