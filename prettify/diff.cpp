@@ -59,7 +59,7 @@ bool MakeTemporary(uint8_t which, uint16_t& handle) {
     TempDirectory(Text(), directory);
     Temporaries[which].Clear();
     if (MakeTempFile(directory, Temporaries[which], handle)) return true;
-    ShowMessage(MessageCannotCreateTemp, directory);
+    ShowNameMessage(MessageCannotCreateTemp, directory);
     return false;
 }
 
@@ -173,12 +173,18 @@ uint8_t LabelLength;
                 count = lines;
             }
         }
-        for (const char* side = headed ? "" : "-+"; *side; ++side) {
-            Put(*side == '-' ? "--- a/" : "+++ b/");
-            WriteBytes(OutputFile, LabelChars, LabelLength);
-            Put("\n");
+        if (!headed) {
+            // The headers are text, with the name as the host names it;
+            // the rest is the files' bytes.
+            StreamCarriesData(OutputFile, false);
+            for (const char* side = "-+"; *side; ++side) {
+                Put(*side == '-' ? "--- a/" : "+++ b/");
+                WriteName(OutputFile, Text(LabelChars, LabelLength));
+                Put("\n");
+            }
+            StreamCarriesData(OutputFile, true);
+            headed = true;
         }
-        headed = true;
         // "@@ -5,3 +5,3 @@", a range of one line without its count.
         Put("@@");
         for (uint8_t side = 0; side < 2; ++side) {
@@ -233,7 +239,7 @@ bool HoldStandardInput() {
     } while (error == dos::ErrorNone && got != 0);
     dos::CloseFile(handle);
     if (error == dos::ErrorNone) return true;
-    ShowMessage(MessageWriteError, Temporaries[HeldInput]);
+    ShowNameMessage(MessageWriteError, Temporaries[HeldInput]);
     return false;
 }
 
@@ -247,7 +253,7 @@ bool HoldStandardInput() {
     bool made = PassSourceInto(source, result);
     Handles[1] = DetachText(result);
     if (TakeTextError(result) == 0) return made;
-    ShowMessage(MessageWriteError, Temporaries[Result]);
+    ShowNameMessage(MessageWriteError, Temporaries[Result]);
     return false;
 }
 
@@ -263,13 +269,13 @@ bool ShowDiff(Text source) {
     Failed = !MakeResult(source);
     Text label(LabelChars, LabelLength);
     if (!Failed && !OpenSource(source)) {
-        ShowCommonMessage(16, label);
+        ShowCommonNameMessage(16, label);
         Failed = true;
     } else if (!Failed) {
         Size = SizeOf(Handles[0]);
         if (SizeOf(Handles[1]) != Size) {
             // The source is no longer what the pass read.
-            ShowMessage(MessageChangedMeanwhile, label);
+            ShowNameMessage(MessageChangedMeanwhile, label);
             Failed = true;
         } else {
             Bytes[0] = static_cast<char*>(heap::Allocate(2 * WindowSize));
@@ -277,8 +283,9 @@ bool ShowDiff(Text source) {
             WindowStart = 0;
             WindowLength = 0;
             WriteHunks();
+            StreamCarriesData(OutputFile, false);
             heap::Release(Bytes[0], 2 * WindowSize);
-            if (Failed) ShowCommonMessage(18, label);
+            if (Failed) ShowCommonNameMessage(18, label);
         }
         dos::CloseFile(Handles[0]);
     }

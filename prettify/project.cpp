@@ -48,7 +48,10 @@ void ShowSummary(uint16_t number, int32_t read, int32_t changed) {
         if (text[i] == '$' && next < 2) {
             AppendDecimal(line, numbers[next++]);
         } else if (text[i] == '$' && next == 2) {
+            // A name, marked as a message's argument is.
+            if constexpr (NamesMarked) AppendChar(line, NameOpens);
             AppendString(line, ProjectList);
+            if constexpr (NamesMarked) AppendChar(line, NameCloses);
             ++next;
         } else {
             AppendChar(line, text[i]);

@@ -53,7 +53,7 @@ void FindProjectList() {
                 }
                 ProjectList.SetLength(length);
                 if (dos::TrustedFile(Full)) return;
-                ShowMessage(MessagePlantedList, ProjectList);
+                ShowNameMessage(MessagePlantedList, ProjectList);
                 ProjectList.Clear();
             }
         }
