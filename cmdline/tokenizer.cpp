@@ -40,11 +40,6 @@ void AppendCut(StringRef token, char c) {
 
 bool LineEnd(char c) { return c == CarriageReturn || c == LineFeed; }
 
-bool NamesFile(Text word) {
-    Asciiz name;
-    MakeAsciiz(word, name);
-    return names::SlashWordNamesFile(name.Chars);
-}
 
 // A read error makes the stream look ended; the file then stays open with
 // its error pending, so that the caller finds the error instead of a short
@@ -190,7 +185,8 @@ bool NextToken(StringRef pendingCapture, StringRef token) {
     if (TokenKind != TokenQuoted && !OptionsEnded && length >= 2 && (token[1] == '-' || token[1] == '/'))
         TokenKind = TokenOption;
     // On the host a file's absolute path begins with '/'.
-    if (TokenKind == TokenOption && token[1] == '/' && TokenFromResponseFile && NamesFile(token))
+    if (TokenKind == TokenOption && token[1] == '/' && TokenFromResponseFile &&
+        names::SlashWordNamesFile(token.Chars(), length))
         TokenKind = TokenPlain;
     if (TokenKind == TokenResponse && length == 0) {
         TokenKind = TokenPlain;

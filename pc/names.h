@@ -27,9 +27,9 @@ uint16_t ArgumentsBeyondTail();
 bool NextArgumentBeyondTail(uint8_t* counted, uint8_t capacity);
 
 // Whether a word of a response file or a capture's output that begins with
-// '/' (ASCIIZ, as it stands there) names an existing file or directory: on
-// the host, where absolute paths begin so. On DOS such a word is a switch
-// group.
-bool SlashWordNamesFile(const char* word);
+// '/' (its characters as they stand there) names an existing file or
+// directory: on the host, where absolute paths begin so. On DOS such a word
+// is a switch group.
+bool SlashWordNamesFile(const char* word, uint8_t length);
 
 }  // namespace names

@@ -29,6 +29,7 @@ extern const bool names::TakesArgumentsBeyondTail = true;
 
 int main() {
     StartTool("prettify");
+    DatabaseMissing = NoteMissingDatabase;
     ParseCommandLine(PrettifyOptions, sizeof PrettifyOptions);
     bool check = OptionCount[LetterIndex(CheckLetter)] > 0;
     bool replace = OptionCount[LetterIndex(WriteLetter)] > 0 && !check;

@@ -71,17 +71,19 @@ uint8_t Failure;
 const uint8_t SourceAttributes = dos::AttrReadOnly | dos::AttrArchive;
 
 // The files one name stands for (an empty name: standard input, checked
-// only), each passed through. A listed name that names a file is that file.
+// only), each passed through. A listed name that names a file is that
+// file, and one that the exclusions or filters pass over is no fault.
 void RunOverName(Text argument, bool listed) {
     LineString name;
     bool any = false;
     uint8_t lookUp = listed ? LookUpListedName(argument, SourceAttributes) : uint8_t(ListedNameToWalk);
-    bool single = argument.Empty() || lookUp != ListedNameToWalk;
+    if (lookUp == ListedNamePassedOver) return;
+    bool single = argument.Empty() || lookUp == ListedFile;
     bool walkFailed = WalkFailed();
     if (!single)
         StartFileWalk(argument, OptionValues[LetterIndex(MatchLetter)], SourcePatterns, SourceAttributes);
     CopyString(name, argument);
-    while (single ? !any && lookUp != ListedFileFilteredOut : NextWalkFile(name)) {
+    while (single ? !any : NextWalkFile(name)) {
         any = true;
         bool standardInput = name.Empty();
         ++FilesRead;

@@ -338,12 +338,15 @@ String<PathCapacity(79)> OutputName;
 // place once it is complete.
 Replacement NamedOutput;
 
-[[noreturn]] void WriteFailed() {
+[[noreturn]] void WriteFailed(uint16_t error) {
     // A partial result is of no use and may fill the disk.
     if (!NamedOutput.Temporary.Empty()) AbandonReplacement(NamedOutput, OutputFile);
     ExitCleanup = nullptr;
-    WriteLineEnd(MessageFile);
-    ShowNameMessage(MessageWriteError, OutputName);
+    // A reader that went away (a broken pipe) needs no word.
+    if (error != dos::ErrorBrokenPipe) {
+        WriteLineEnd(MessageFile);
+        ShowNameMessage(MessageWriteError, OutputName);
+    }
     ExitProgram(4);
 }
 
@@ -356,8 +359,8 @@ bool WriteBroken;
 // else is ever changed, the result then differs from the source.
 bool Changed;
 
-void WriteError() {
-    if (WriteErrorsEndRun) WriteFailed();
+void WriteError(uint16_t error) {
+    if (WriteErrorsEndRun) WriteFailed(error);
     WriteBroken = true;
     Discard = true;
 }
@@ -368,13 +371,13 @@ TextFile* Target = &OutputFile;
 void Write(const char* from, const char* to) {
     if (from == to || Discard) return;
     WriteBytes(*Target, from, static_cast<uint16_t>(to - from));
-    if (TakeTextError(*Target) != 0) WriteError();
+    if (uint16_t error = TakeTextError(*Target)) WriteError(error);
 }
 
 void Flush() {
     if (Discard) return;
     FlushText(*Target);
-    if (TakeTextError(*Target) != 0) WriteError();
+    if (uint16_t error = TakeTextError(*Target)) WriteError(error);
 }
 
 // --- The rules ---
@@ -440,16 +443,19 @@ const char* Expect(const char* at, const char* end, const char* word) {
 // for a marker.
 const char* MarkerEnd(uint8_t mode, const char* text, const char* end, bool& undecided) {
     undecided = false;
+    // Expect gives `end` for a text cut short only while more input may
+    // follow; at the input's end `end` is where the text ends.
+    auto goesOn = [end](const char* at) { return at != nullptr && (at != end || AtInputEnd); };
     const char* at = Expect(text, end, "PRETTIFY");
-    if (at != nullptr && at != end) at = Expect(at, end, ":");
+    if (goesOn(at)) at = Expect(at, end, ":");
     bool off = false;
-    if (at != nullptr && at != end) {
+    if (goesOn(at)) {
         const char* on = Expect(at, end, "ON");
         off = on == nullptr;
         at = off ? Expect(at, end, "OFF") : on;
     }
     const char* after = nullptr;
-    if (at != nullptr && at != end) {
+    if (goesOn(at)) {
         while (IsBlank(static_cast<uint8_t>(*at))) ++at;
         if (mode == BraceOpened) {
             if (*at == '}') after = at + 1;
@@ -795,7 +801,7 @@ void RewriteFile(const ArgumentNode* argument) {
         // Every byte must be written before the new file may replace the
         // output; a failure then keeps it, named, and the output as it was.
         FlushText(OutputFile);
-        if (TakeTextError(OutputFile) != 0) WriteFailed();
+        if (uint16_t error = TakeTextError(OutputFile)) WriteFailed(error);
         if (list != nullptr) FreeFileEntry(list);
         if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
             if (error == dos::ErrorChangedMeanwhile) ShowNameMessage(MessageChangedMeanwhile, output);
@@ -805,7 +811,7 @@ void RewriteFile(const ArgumentNode* argument) {
         return;
     }
     CloseText(OutputFile);
-    if (TakeTextError(OutputFile) != 0) WriteFailed();
+    if (uint16_t error = TakeTextError(OutputFile)) WriteFailed(error);
     if (list != nullptr) FreeFileEntry(list);
 }
 
@@ -836,6 +842,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
     bool opened = OpenCharInput(name);
     if (opened) {
+        dos::LimitToSource(InputHandle);
         Discard = false;
         StartPass(name);
         PassInput(false);

@@ -27,7 +27,8 @@ with the default styles: keywords in upper case, routines as listed.
 Reported, each of which should be 0: string literals changed; bytes from 80h
 up changed (other than in a listed word matched through an umlaut pair);
 directive texts changed; identifiers changed that are not listed words (or
-not to their spelling); numbers changed; other bytes changed; include and
+not to their spelling); numbers changed; other bytes changed; words changed
+between the region markers; include and
 resource directives that resolved before and no longer do (Free Pascal's
 rule: as written, then all lower, then all upper case for includes;
 resources only as written); and listed words in code, comments and
@@ -232,7 +233,7 @@ def directives(text, items):
 
 
 COUNTS = ("strings", "high bytes", "directive texts", "unlisted identifiers", "numbers", "other bytes",
-          "unresolved files", "listed words in code", "listed words in comments")
+          "words in regions left alone", "unresolved files", "listed words in code", "listed words in comments")
 
 
 def check(job):
@@ -271,11 +272,10 @@ def check(job):
             elif after != before:
                 covered[start:end] = b"\x01" * (end - start)
         elif after != before:
-            what = {"string": "strings", "number": "numbers", "directive": "directive texts"}.get(kind)
+            what = {"string": "strings", "number": "numbers", "directive": "directive texts",
+                    "off": "words in regions left alone"}.get(kind)
             if what:
                 note(what, start, end)
-            elif kind in ("off", "marker", "pass"):
-                note("other bytes", start, end)
     if output != source:
         for i in range(len(source)):
             if source[i] != output[i] and not covered[i]:

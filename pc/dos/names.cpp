@@ -18,4 +18,4 @@ bool names::NextArgumentBeyondTail(uint8_t* counted, uint8_t /*capacity*/) {
     return false;
 }
 
-bool names::SlashWordNamesFile(const char* /*word*/) { return false; }
+bool names::SlashWordNamesFile(const char* /*word*/, uint8_t /*length*/) { return false; }

@@ -32,8 +32,12 @@
 // into the directory, keeping each file's mode and time; both names are DOS
 // paths or host paths. It is done here and not by a shell, so that no shell
 // ever reads a directory name that a user typed. As DOS's, it does not
-// replace a read-only file, even for root. Its status is 0 only when every
-// matching file was copied.
+// replace a read-only file, even for root. Each file is written as a private
+// temporary file in the target directory, read back through the same handle
+// and compared with the source, and only then renamed over the target's
+// name: a link there (someone else's, in a directory they may write) is
+// replaced, never followed, and a copy that fails leaves nothing behind.
+// Its status is 0 only when every matching file was copied.
 #include "interpreter.h"
 
 #include <dirent.h>
@@ -46,6 +50,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -192,47 +198,76 @@ bool WriteAll(int fd, const char* data, ssize_t count) {
     return true;
 }
 
-// One file, with its mode and modification time; a target that is not
-// complete is removed again.
+// Reads up to `count` bytes, fewer only at the end; -1 on an error.
+ssize_t ReadFull(int fd, char* data, size_t count) {
+    size_t got = 0;
+    while (got < count) {
+        ssize_t done = read(fd, data + got, count - got);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return -1;
+        if (done == 0) break;
+        got += static_cast<size_t>(done);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// Both handles, from their starts, hold the same bytes to their ends.
+bool SameBytes(int a, int b) {
+    if (lseek(a, 0, SEEK_SET) != 0 || lseek(b, 0, SEEK_SET) != 0) return false;
+    static char blockA[65536], blockB[65536];
+    for (;;) {
+        ssize_t gotA = ReadFull(a, blockA, sizeof blockA);
+        ssize_t gotB = ReadFull(b, blockB, sizeof blockB);
+        if (gotA < 0 || gotA != gotB) return false;
+        if (gotA == 0) return true;
+        if (std::memcmp(blockA, blockB, static_cast<size_t>(gotA)) != 0) return false;
+    }
+}
+
+// Writes the source's bytes to the target handle; true when all went.
+bool CopyBytes(int source, int target) {
+    static char block[65536];
+    for (;;) {
+        ssize_t got = read(source, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0;
+        if (!WriteAll(target, block, got)) return false;
+    }
+}
+
+// One file, with its mode and modification time, through a temporary file
+// beside the target that takes the target's name only once it holds the
+// source's bytes; one that does not is removed again.
 bool CopyFile(const std::string& from, const std::string& to) {
     int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) return false;
     struct stat info, existing;
+    bool present = lstat(to.c_str(), &existing) == 0;
     if (fstat(source, &info) != 0 ||
-        (stat(to.c_str(), &existing) == 0 && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino)) {
-        close(source);  // onto itself a copy would truncate the only copy
+        (present && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino)) {
+        close(source);  // onto itself a copy would replace the only copy
         return false;
     }
     // DOS's copy does not replace a read-only file, whoever runs it; root's
-    // open would.
-    if (IsReadOnlyFile(to)) {
+    // rename would. A link is a name to replace, whatever it points to.
+    if (present && S_ISREG(existing.st_mode) && IsReadOnlyFile(to)) {
         close(source);
         return false;
     }
-    int target = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
+    size_t slash = to.find_last_of('/');
+    std::string temporary = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) + ".copyXXXXXX";
+    int target = mkostemp(&temporary[0], O_CLOEXEC);
     if (target < 0) {
         close(source);
         return false;
     }
-    bool copied = fchmod(target, info.st_mode & 07777) == 0;
-    char block[65536];
-    for (;;) {
-        ssize_t got = read(source, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            copied = copied && got == 0;
-            break;
-        }
-        if (!WriteAll(target, block, got)) {
-            copied = false;
-            break;
-        }
-    }
+    bool copied = CopyBytes(source, target) && SameBytes(source, target) && fchmod(target, info.st_mode & 07777) == 0;
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     futimens(target, times);
     if (close(target) != 0) copied = false;
     close(source);
-    if (!copied) unlink(to.c_str());
+    if (copied) copied = rename(temporary.c_str(), to.c_str()) == 0;
+    if (!copied) unlink(temporary.c_str());
     return copied;
 }
 

@@ -58,7 +58,7 @@ bool names::NextArgumentBeyondTail(uint8_t* counted, uint8_t capacity) {
 }
 
 // The word is DOS text, as the whole file is read: its host form is the name.
-bool names::SlashWordNamesFile(const char* word) {
+bool names::SlashWordNamesFile(const char* word, uint8_t length) {
     struct stat status;
-    return word[0] == '/' && stat(HostText(word).c_str(), &status) == 0;
+    return length > 0 && word[0] == '/' && stat(HostText(std::string(word, length)).c_str(), &status) == 0;
 }

@@ -43,6 +43,25 @@ std::vector<std::string> Rows(const std::string& text) {
 // An mtools command on a floppy image; its exit status.
 int Mtools(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
+// The bytes free on a floppy image, as mdir counts them; -1 when unknown.
+long FreeOnImage(const std::string& image) {
+    FILE* listing = popen(("mdir -i " + image + " :: 2>/dev/null").c_str(), "r");
+    if (!listing) return -1;
+    long free = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, listing)) {
+        std::string text = line;
+        size_t at = text.find(" bytes free");
+        if (at == std::string::npos) continue;
+        std::string digits;
+        for (char ch : text.substr(0, at))
+            if (ch >= '0' && ch <= '9') digits += ch;
+        if (!digits.empty()) free = std::stol(digits);
+    }
+    pclose(listing);
+    return free;
+}
+
 void CopyInto(const std::string& from, const std::string& to) {
     for (const auto& entry : fs::directory_iterator(from))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename());
@@ -231,8 +250,10 @@ void ReportPeaks(const Peaks& peaks) {
     std::printf("%s", report.c_str());
 }
 
-// The cases of one machine (empty: DOSBox's own) in one session.
-void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& table, Peaks& peaks) {
+// The cases of one machine (empty: DOSBox's own) in one session; or only
+// the given ones (a case with a floppy of its own).
+void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& table, Peaks& peaks,
+                const std::vector<size_t>* only = nullptr) {
     dosbox::Session session;
     session.SetMachine(machine);
     const std::string& c = session.Drive();
@@ -245,8 +266,10 @@ void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& tabl
     std::vector<size_t> run;
     for (int country : {1, 49})
         for (size_t i = 0; i < table.size(); ++i)
-            if (table[i].DosSkip.empty() && table[i].Machine == machine && table[i].Country == country)
+            if (table[i].DosSkip.empty() && table[i].Machine == machine && table[i].Country == country &&
+                table[i].FloppyFree < 0)
                 run.push_back(i);
+    if (only) run = *only;
     bool germany = false;
     session.Command("C:\\T\\PEAKS ARM");
     std::vector<size_t> floppyCases;
@@ -260,7 +283,7 @@ void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& tabl
         fs::create_directories(c + "/" + dir);
         if (k.Distribution) fs::copy(DOS_DIR "/dist", c + "/" + dir, fs::copy_options::recursive);
         cases::PlaceFiles(k, c + "/" + dir);
-        bool onFloppy = !k.ReadOnly.empty() || !k.Hidden.empty();
+        bool onFloppy = !k.ReadOnly.empty() || !k.Hidden.empty() || k.FloppyFree >= 0;
         if (onFloppy) floppyCases.push_back(i);
         QueueCase(session, k, dir, onFloppy);
     }
@@ -280,6 +303,15 @@ void RunCasesOn(const std::string& machine, const std::vector<cases::Case>& tabl
                 ASSERT_EQ(Mtools("mattrib -i " + image + " +r " + onImage(name)), 0);
             for (const std::string& name : table[i].Hidden)
                 ASSERT_EQ(Mtools("mattrib -i " + image + " +h " + onImage(name)), 0);
+            if (table[i].FloppyFree >= 0) {
+                // A file in the root fills the disk up to the free space asked for.
+                long free = FreeOnImage(image);
+                ASSERT_GT(free, table[i].FloppyFree * 1024L) << "the case's files leave too little room";
+                std::string filler = c + "/../FILLER.BIN";
+                support::WriteFile(filler, std::string(static_cast<size_t>(free - table[i].FloppyFree * 1024L), 'F'));
+                ASSERT_EQ(Mtools("mcopy -i " + image + " " + filler + " ::/FILLER.BIN"), 0);
+                fs::remove(filler);
+            }
         }
         session.MountFloppy(image);
     }
@@ -305,6 +337,13 @@ TEST(ToolCasesInDosBox, EveryCaseOfTheTable) {
     for (const std::string& machine : machines) {
         SCOPED_TRACE(machine.empty() ? "DOSBox's own machine" : "machine=" + machine);
         RunCasesOn(machine, table, peaks);
+    }
+    // Each case with a floppy of its own in a session of its own.
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].FloppyFree < 0 || !table[i].DosSkip.empty()) continue;
+        SCOPED_TRACE(cases::Where(table[i]));
+        std::vector<size_t> only = {i};
+        RunCasesOn(table[i].Machine, table, peaks, &only);
     }
     ReportPeaks(peaks);
 }

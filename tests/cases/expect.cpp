@@ -43,6 +43,11 @@ void ExpectFilesLeft(const Case& c, const std::string& directory, bool dosNames)
     }
     for (const std::string& path : c.Present) EXPECT_TRUE(PresentBelow(directory, path)) << path;
     for (const std::string& path : c.Absent) EXPECT_FALSE(PresentBelow(directory, path)) << path;
+    if (c.NoTemporary)
+        for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+            std::string extension = entry.path().extension().string();
+            EXPECT_FALSE(extension.size() == 4 && (extension == ".TMP" || extension == ".tmp")) << entry.path();
+        }
     for (const auto& [where, tool] : c.Programs)
         EXPECT_TRUE(PresentBelow(directory, where + "\\" + (dosNames ? DosProgram(tool) : tool))) << where << " " << tool;
 }

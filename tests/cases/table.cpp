@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -185,6 +186,10 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
             c.Programs.emplace_back(value.substr(0, split), value.substr(split + 1));
         } else if (keyword == "unchanged") {
             c.Unchanged.push_back(value);
+        } else if (keyword == "floppy-free") {
+            c.FloppyFree = std::atoi(value.c_str());
+        } else if (keyword == "no-temporary") {
+            c.NoTemporary = true;
         } else if (keyword == "read-only" || keyword == "hidden") {
             (keyword == "read-only" ? c.ReadOnly : c.Hidden).push_back(value);
         } else if (keyword == "in") {
@@ -238,6 +243,10 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
                 error = path + ":" + std::to_string(c.Line) + ": unchanged " + name + " is no file of the case";
                 return false;
             }
+        if (c.FloppyFree >= 0 && c.HostSkip.empty()) {
+            error = path + ":" + std::to_string(c.Line) + ": a floppy's free space needs a host-skip";
+            return false;
+        }
         if (!c.Hidden.empty() && c.HostSkip.empty()) {
             error = path + ":" + std::to_string(c.Line) + ": a hidden file needs a host-skip";
             return false;

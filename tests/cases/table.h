@@ -22,6 +22,8 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> Files;  // in the working directory before the run
     std::vector<std::string> ReadOnly;  // of those files, the ones marked read-only
     std::vector<std::string> Hidden;    // and hidden (DOS only: the host has no such mark)
+    int FloppyFree = -1;              // KB free on a floppy image of the case's own (DOSBox only)
+    bool NoTemporary = false;         // the run leaves no .TMP file in its directory tree
     bool Distribution = false;        // the working directory starts as a copy of the
                                       // distribution, and the tool is its bin's
     bool HasInput = false;            // standard input redirected from this text

@@ -8,7 +8,8 @@
 // must give an output of the source's length that differs from it only by
 // case (ASCII letters, and the umlauts through their code page 437 pairs:
 // no other byte from 80h up changes) and keeps every string literal's bytes
-// and every directive's text after its name (as the tests' own lexer finds
+// and every directive's text after its name, and changes nothing between
+// the region markers "prettify: off" and "on" (as the tests' own lexer finds
 // them); every run must leave the source and any old output whole
 // unless it finished, and no temporary file but the whole result that a
 // failed replacement keeps (a failed write deletes its partial output).
@@ -132,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [begin, end] : lexis.Verbatim)
             Require(result.compare(begin, end - begin, source, begin, end - begin) == 0,
                     "the directive text at " + std::to_string(begin) + " changed");
+        for (const auto& [begin, end] : lexis.Regions)
+            Require(result.compare(begin, end - begin, source, begin, end - begin) == 0,
+                    "the region left alone at " + std::to_string(begin) + " changed");
         if (!inPlace) Require(Content(Source) == source, "the source changed");
         return 0;
     }

@@ -46,6 +46,14 @@ protected:
         for (const LexCase& c : cases) EXPECT_EQ(Filter(c.in, args), c.out) << c.name;
     }
 
+    // The same for a named input, read in whole blocks (32 KB on the host).
+    void ExpectFromFile(const std::vector<LexCase>& cases) {
+        for (const LexCase& c : cases) {
+            support::WriteFile(scratch_ / "in.pas", c.in);
+            EXPECT_EQ(Filter("", {"in.pas"}), c.out) << c.name;
+        }
+    }
+
     support::ScratchDir scratch_;
     std::string tool_ = scratch_ / "bin/prettify";
 };
@@ -139,6 +147,62 @@ TEST_F(LexicalTest, InputEnds) {
         {"after a word", "x end", "x END"},
         {"in a directive", "{$else", "{$ELSE"},
     });
+}
+
+// Between a comment "prettify: off" and one "prettify: on" nothing is
+// re-cased; the markers pass unchanged. A marker is a comment of its own in
+// code, in any of the three forms, blanks optional, in any case, at most 64
+// characters long.
+TEST_F(LexicalTest, RegionMarkers) {
+    Expect({
+        {"braces", "begin { prettify: off } begin end { prettify: on } end", "BEGIN { prettify: off } begin end { prettify: on } END"},
+        {"(* *) and //, any case, no blanks", "(*PRETTIFY:OFF*) begin\r\n//Prettify:On\r\nend",
+         "(*PRETTIFY:OFF*) begin\r\n//Prettify:On\r\nEND"},
+        {"tabs and blanks anywhere", "{\t prettify \t:\t off \t} begin (*  prettify  :  on  *) end",
+         "{\t prettify \t:\t off \t} begin (*  prettify  :  on  *) END"},
+        {"comments, directives and numbers inside are left too", "{ prettify: off }\n{ begin } {$else} (* end *) // if\n",
+         "{ prettify: off }\n{ begin } {$else} (* end *) // if\n"},
+        {"strings are still read there", "{ prettify: off } '{ prettify: on }' begin", "{ prettify: off } '{ prettify: on }' begin"},
+        {"off without on runs to the end", "begin { prettify: off } begin\r\nend\r\n", "BEGIN { prettify: off } begin\r\nend\r\n"},
+        {"on without off, and off twice", "{ prettify: on } begin {prettify:off} {prettify:off} end {prettify:on} end",
+         "{ prettify: on } BEGIN {prettify:off} {prettify:off} end {prettify:on} END"},
+        {"a // marker at the very end", "begin // prettify: off", "BEGIN // prettify: off"},
+        {"after a number", "x := 1{ prettify: off } begin", "x := 1{ prettify: off } begin"},
+    });
+    Expect({{"with comments kept", "{ prettify: off } begin { prettify: on } end", "{ prettify: off } begin { prettify: on } END"}},
+           {"-L"});
+}
+
+TEST_F(LexicalTest, WhatIsNoMarker) {
+    const std::string blanks(50, ' ');
+    Expect({
+        {"in a string", "'{ prettify: off }' begin", "'{ prettify: off }' BEGIN"},
+        {"in another comment", "{ x (* prettify: off *) } begin", "{ x (* Prettify: off *) } BEGIN"},
+        {"after !", "! { prettify: off }\nbegin", "! { prettify: off }\nBEGIN"},
+        {"in a multi-line string", "'''\n{ prettify: off }\n''' begin", "'''\n{ prettify: off }\n''' BEGIN"},
+        {"other words", "{ prettify: offset } begin { prettify on } end { prettify: off; } begin",
+         "{ Prettify: offset } BEGIN { Prettify On } END { Prettify: off; } BEGIN"},
+        {"a directive", "{$prettify: off} begin", "{$Prettify: off} BEGIN"},
+        {"longer than 64 characters", "{" + blanks + "prettify: off } begin", "{" + blanks + "Prettify: off } BEGIN"},
+        {"unclosed at the end", "begin { prettify: off", "BEGIN { Prettify: off"},
+        {"cut short at the end", "begin // prettify", "BEGIN // Prettify"},
+        {"cut short after the colon", "begin // prettify:", "BEGIN // Prettify:"},
+        {"the longest marker", "{" + std::string(47, ' ') + "prettify: off } begin", "{" + std::string(47, ' ') + "prettify: off } begin"},
+        {"one more", "{" + std::string(48, ' ') + "prettify: off } begin", "{" + std::string(48, ' ') + "Prettify: off } BEGIN"},
+    });
+}
+
+// Where the blocks of the input end never decides what is a marker.
+TEST_F(LexicalTest, MarkersAcrossTheBlockEnd) {
+    std::vector<LexCase> cases;
+    for (size_t before : {32768 - 1, 32768 - 9, 32768 - 16, 32768 - 17}) {
+        std::string blanks(before, ' ');
+        cases.push_back({"marker at the block end", blanks + "{ prettify: off } begin (* prettify: on *) end",
+                         blanks + "{ prettify: off } begin (* prettify: on *) END"});
+        cases.push_back({"// marker at the block end", blanks + "//prettify:off\nbegin", blanks + "//prettify:off\nbegin"});
+        cases.push_back({"no marker at the block end", blanks + "{ prettify: often } begin", blanks + "{ Prettify: often } BEGIN"});
+    }
+    ExpectFromFile(cases);
 }
 
 // The UTF-8 fixture stays UTF-8 in every style, and words in it are re-cased

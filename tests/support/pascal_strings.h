@@ -1,6 +1,7 @@
 // What of a Pascal source prettify must pass unchanged, found by a lexer of
-// the tests' own, written straight from the rules: string literals, and the
-// texts of directives after their names.
+// the tests' own, written straight from the rules: string literals, the
+// texts of directives after their names, and the regions between the
+// markers "prettify: off" and "prettify: on".
 //
 // A string opens at ' or " in code and ends at its closing quote or at the
 // line end (CR or LF); an odd run of three or more apostrophes in code,
@@ -10,7 +11,11 @@
 // open no string. {$name ...} and (*$name ...*) are directives: their text
 // after the name passes unchanged, and so does all of {% ...}. An
 // exclamation mark elsewhere outside strings passes the rest of its line,
-// where nothing opens but an open comment still ends at its own closer.
+// where nothing opens but an open comment still ends at its own closer. A
+// marker is a comment of its own in code ({ }, (* *) or // to the line end)
+// whose text is "prettify", ":" and "off" or "on", in any case, with blanks
+// or tabs around each or none, and at most 62 characters from its opener to
+// the end of its closer.
 #pragma once
 
 #include <stddef.h>
@@ -26,6 +31,7 @@ typedef std::vector<std::pair<size_t, size_t>> Ranges;
 struct PascalLexis {
     Ranges Strings;   // the [begin, end) byte ranges of the literals, quotes included
     Ranges Verbatim;  // directive texts after their names, and {% } comments
+    Ranges Regions;   // from the end of an off marker to the start of an on marker or the end
 };
 
 inline PascalLexis ReadPascal(const std::string& text) {
@@ -84,10 +90,59 @@ inline PascalLexis ReadPascal(const std::string& text) {
         }
         return n;
     };
+    // The end of the marker that opens at i with an opener `length` long,
+    // or 0; `off` tells which.
+    auto markerEnd = [&](size_t i, size_t length, bool& off) -> size_t {
+        size_t j = i + length;
+        auto blanks = [&] {
+            while (j < n && (text[j] == ' ' || text[j] == '\t')) ++j;
+        };
+        auto word = [&](const char* w) {
+            size_t k = 0;
+            for (; w[k] != 0; ++k)
+                if (j + k >= n || (text[j + k] | 0x20) != w[k]) return false;
+            j += k;
+            return true;
+        };
+        blanks();
+        if (!word("prettify")) return 0;
+        blanks();
+        if (j >= n || text[j] != ':') return 0;
+        ++j;
+        blanks();
+        off = false;
+        if (!word("on")) {
+            if (!word("off")) return 0;
+            off = true;
+        }
+        blanks();
+        if (text[i] == '{') {
+            if (j >= n || text[j] != '}') return 0;
+            ++j;
+        } else if (text[i] == '(') {
+            if (text.compare(j, 2, "*)") != 0) return 0;
+            j += 2;
+        } else if (j < n && !lineEnd(j)) {
+            return 0;
+        }
+        return j - (i + length) <= 62 ? j : 0;
+    };
+    size_t regionStart = std::string::npos;
     size_t i = 0;
     while (i < n) {
         char c = text[i];
-        if (c == '!') {
+        bool off;
+        size_t marker = 0;
+        if (c == '{') marker = markerEnd(i, 1, off);
+        else if (startsAt(i, "(*") || startsAt(i, "//")) marker = markerEnd(i, 2, off);
+        if (marker != 0) {
+            if (off && regionStart == std::string::npos) regionStart = marker;
+            if (!off && regionStart != std::string::npos) {
+                found.Regions.emplace_back(regionStart, i);
+                regionStart = std::string::npos;
+            }
+            i = marker;
+        } else if (c == '!') {
             size_t feed = text.find('\n', i);
             i = feed == std::string::npos ? n : feed + 1;
         } else if (c == '\'') {
@@ -132,6 +187,7 @@ inline PascalLexis ReadPascal(const std::string& text) {
             ++i;
         }
     }
+    if (regionStart != std::string::npos) found.Regions.emplace_back(regionStart, n);
     return found;
 }
 
