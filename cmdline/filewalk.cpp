@@ -63,9 +63,7 @@ bool Unsearchable;
 
 // The files of the current directory still to hand out, a batch of names
 // on the heap in the order Order gives, and the name handed out last; a
-// batch that came back full may have more after it. While a batch is
-// gathered, Order is a heap with the largest name first, so that a full
-// batch keeps the smallest names after the last one handed out.
+// batch that came back full may have more after it.
 uint16_t* Order;
 EntryName* Batch;
 uint16_t BatchRoom;
@@ -90,12 +88,14 @@ bool NameBefore(Text a, Text b) {
 // end shows.
 void ShowPathProblem(uint16_t number, Text directory, Text name) {
     const unsigned Room = 200;
+    char joined[2 * 255];
+    CopyBytes(joined, directory.Chars, directory.Length);
+    CopyBytes(joined + directory.Length, name.Chars, name.Length);
+    unsigned length = directory.Length + name.Length;
+    unsigned from = length > Room ? length - (Room - 3u) : 0u;
     LineString path;
-    path.Clear();
-    unsigned skip = directory.Length + name.Length > Room ? directory.Length + name.Length - (Room - 3u) : 0;
-    if (skip != 0) AppendString(path, Text("..."));
-    for (unsigned i = skip + 1; i <= directory.Length + name.Length; ++i)
-        AppendChar(path, i <= directory.Length ? directory[i] : name[i - directory.Length]);
+    CopyString(path, Text("...", from ? 3 : 0));
+    AppendString(path, Text(joined + from, static_cast<uint8_t>(length - from)));
     ShowCommonNameMessage(number, path);
     Failed = true;
 }
@@ -182,47 +182,26 @@ void SearchHere(uint8_t mask, Text after, bool (*take)(const FoundFile& found)) 
     ShowPathProblem(error == dos::ErrorPathNotFound ? MessagePathTooLong : MessageCannotSearch, Here, Text());
 }
 
-bool SlotBefore(uint16_t a, uint16_t b) { return NameBefore(Batch[a], Batch[b]); }
-
-void SwapOrder(unsigned a, unsigned b) {
-    uint16_t kept = Order[a];
-    Order[a] = Order[b];
-    Order[b] = kept;
-}
-
-// Restores the heap of the first `count` of Order below position `at`.
-void SiftDown(unsigned at, unsigned count) {
-    for (;;) {
-        unsigned child = 2 * at + 1;
-        if (child >= count) return;
-        if (child + 1 < count && SlotBefore(Order[child], Order[child + 1])) ++child;
-        if (!SlotBefore(Order[at], Order[child])) return;
-        SwapOrder(at, child);
-        at = child;
-    }
-}
-
-// Puts a file that matches and passes the filters into the batch; a full
-// batch gives up its largest name for a smaller one. In a search that hands
-// out names in order, a full batch ends it.
+// Puts a file that matches and passes the filters into the batch, at its
+// place by name; a full batch gives up its largest name for a smaller one.
+// In a search that hands out names in order, a full batch ends it.
 bool TakeFile(const FoundFile& found) {
     if (found.Attr & dos::AttrDirectory) return true;
     Text name = found.Name;
     if (AnyFileYet && !NameBefore(LastFile, name)) return true;
     if (!(WholeTree ? MatchesTreePatterns(name) : Matches(name, Component(ComponentCount)))) return true;
     if (ExcludedEntry(Here, name) || !PassesFilters(found)) return true;
-    if (BatchCount < BatchRoom) {
-        unsigned at = BatchCount++;
-        Order[at] = static_cast<uint16_t>(at);
-        CopyString(Batch[at], name);
-        while (at > 0 && SlotBefore(Order[(at - 1) / 2], Order[at])) {
-            SwapOrder((at - 1) / 2, at);
-            at = (at - 1) / 2;
-        }
-    } else if (NameBefore(name, Batch[Order[0]])) {
-        CopyString(Batch[Order[0]], name);
-        SiftDown(0, BatchCount);
+    unsigned low = 0;
+    for (unsigned high = BatchCount; low < high;) {
+        unsigned middle = (low + high) / 2;
+        if (NameBefore(Batch[Order[middle]], name)) low = middle + 1;
+        else high = middle;
     }
+    if (low == BatchRoom) return !dos::SearchesInNameOrder();
+    uint16_t slot = BatchCount < BatchRoom ? BatchCount++ : Order[BatchRoom - 1u];
+    for (unsigned i = BatchCount - 1u; i > low; --i) Order[i] = Order[i - 1];
+    Order[low] = slot;
+    CopyString(Batch[slot], name);
     return BatchCount < BatchRoom || !dos::SearchesInNameOrder();
 }
 
@@ -233,10 +212,6 @@ void FillBatch() {
     BatchNext = 0;
     SearchHere(AttributeMask, AnyFileYet ? Text(LastFile) : Text(), TakeFile);
     BatchWasFull = BatchCount == BatchRoom;
-    for (unsigned count = BatchCount; count > 1; --count) {
-        SwapOrder(0, count - 1);
-        SiftDown(0, count - 1);
-    }
 }
 
 // The subdirectory a search for the next one has found so far.
@@ -306,12 +281,14 @@ void FinishWalk() {
     Batch = nullptr;
 }
 
-// The batch's block: half of the heap's largest, in 32 bits, so that room
-// stays for the work on each file; a name at the least.
+// The batch's block: the heap's largest but what the work on each file may
+// take (or half of a small heap), in 32 bits; a name at the least.
 void TakeBatchBlock() {
     if (Batch) return;
     const uint32_t slot = sizeof(EntryName) + sizeof(uint16_t);
-    uint32_t room = heap::LargestFree() / 2u / slot;
+    const uint32_t Reserve = 4096;
+    uint32_t free = heap::LargestFree();
+    uint32_t room = (free > 2 * Reserve ? free - Reserve : free / 2u) / slot;
     if (room == 0) room = 1;
     BatchRoom = static_cast<uint16_t>(room);
     BlockSize = static_cast<uint16_t>(room * slot);

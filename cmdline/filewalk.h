@@ -12,8 +12,8 @@
 // The walk holds no list of the tree: its place is the current directory's
 // path, a handle of each directory it is in and the name it reached there,
 // so its memory does not grow with the tree's depth. It takes a directory's
-// files in sorted batches, as many names as half the heap's largest block
-// holds, and finds each next subdirectory by searching the directory again
+// files in sorted batches, as many names as the heap holds with room to
+// spare for the work on each file, and finds each next subdirectory by searching the directory again
 // for the first name after the one it left; where the search hands out the
 // names in order (the host) a batch costs only the names it takes, so a
 // directory of any size is walked in time that grows with its entries.

@@ -71,16 +71,14 @@ uint8_t SetFileFilter(char letter, Text value) {
 }
 
 bool ExcludedEntry(Text directory, Text name) {
-    for (const ArgumentNode* node = ExclusionList; node; node = node->Next) {
-        Text pattern = node->Text;
-        // No name holds a '/': in a pattern it can only part directories.
-        LineString spelled;
-        spelled.Clear();
+    for (ArgumentNode* node = ExclusionList; node; node = node->Next) {
+        // No name holds a '/': in a pattern it can only part directories,
+        // as a backslash does.
+        String<PathCapacity(79)>& pattern = node->Text;
         bool path = false;
-        for (unsigned i = 1; i <= pattern.Length; ++i) {
-            char c = pattern[i] == '/' ? '\\' : pattern[i];
-            path |= c == '\\';
-            AppendChar(spelled, c);
+        for (unsigned i = 1; i <= pattern.Length(); ++i) {
+            if (pattern[i] == '/') pattern[i] = '\\';
+            path |= pattern[i] == '\\';
         }
         if (!path) {
             if (MatchWildcard(name, pattern)) return true;
@@ -91,7 +89,7 @@ bool ExcludedEntry(Text directory, Text name) {
         LineString whole;
         CopyString(whole, directory);
         AppendString(whole, name);
-        if (MatchWildcard(whole, spelled)) return true;
+        if (MatchWildcard(whole, pattern)) return true;
     }
     return false;
 }

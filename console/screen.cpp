@@ -18,6 +18,8 @@ uint16_t TabWidth;
 uint16_t CursorCell;
 uint16_t CursorColumn;
 uint8_t VideoPage;
+bool TeletypeOutput;
+uint8_t TeletypeColour;
 
 uint16_t WindowLeft;
 uint16_t WindowTop;
@@ -36,18 +38,13 @@ constexpr uint8_t GraphicsMisc = 6;
 // Light grey on black, the colours DOS starts with.
 constexpr uint8_t PlainAttribute = 0x07;
 
-// The BIOS's size of a text mode, the standard text screen in a graphics
-// mode; the window is the whole screen. Only a text mode's BIOS sizes
-// describe cells, and only an EGA or VGA BIOS keeps the row count; the older
-// adapters have 25 rows.
+// The BIOS's size of the mode, in character cells (a graphics mode's too,
+// which the teletype writes in); the window is the whole screen. Only an EGA
+// or VGA BIOS keeps the row count; the older adapters have 25 rows.
 void ReadScreenSize() {
-    ScreenColumns = 80;
+    ScreenColumns = bios::DataAreaByte(bios::DataScreenColumns);
     ScreenRows = 25;
-    if (!IsGraphicsMode()) {
-        ScreenColumns = bios::DataAreaByte(bios::DataScreenColumns);
-        if (bios::HasEgaBios())
-            ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
-    }
+    if (bios::HasEgaBios()) ScreenRows = static_cast<uint16_t>(bios::DataAreaByte(bios::DataScreenRowsLess1) + 1);
     WindowLeft = 0;
     WindowTop = 0;
     WindowRight = static_cast<uint16_t>(ScreenColumns - 1);
@@ -78,6 +75,11 @@ void DetectScreen() {
     uint16_t pageOffset = static_cast<uint16_t>(bios::DataAreaByte(bios::DataPageOffset) |
                                                 bios::DataAreaByte(bios::DataPageOffset + 1) << 8);
     VideoSegment = static_cast<uint16_t>((IsColorAdapter() ? ColorSegment : MonochromeSegment) + pageOffset / 16);
+    TeletypeOutput = IsGraphicsMode();
+    // A colour that shows: the last of CGA's four in modes 4 and 5, the one
+    // of its two in mode 6, white in the EGA's and VGA's modes.
+    uint8_t mode = bios::DataAreaByte(bios::DataVideoMode);
+    TeletypeColour = mode == 4 || mode == 5 ? 3 : mode == 6 ? 1 : 15;
     ReadScreenSize();
 
     uint16_t column, row;
@@ -87,8 +89,8 @@ void DetectScreen() {
 
     // The row above the cursor normally holds the command that started the
     // tool, so its colours are the ones the command interpreter uses. On the
-    // top row there is none to copy.
-    if (row >= 2)
+    // top row there is none to copy, and a graphics mode has no cells.
+    if (row >= 2 && !TeletypeOutput)
         TextAttribute = static_cast<uint8_t>(
             video::Load(VideoSegment, static_cast<uint16_t>(ScreenColumns * (row - 2))) >> 8);
     else

@@ -1,6 +1,7 @@
 // Console state: the screen size, the video memory, the text attribute, the
-// console's own cursor and the window; StartConsole fills it when a tool starts
-// and binds the runtime's standard texts to the ScreenDevice.
+// console's own cursor and the window, and in a graphics mode the teletype's
+// colour; StartConsole fills it when a tool starts and binds the runtime's
+// standard texts to the ScreenDevice.
 #pragma once
 
 #include <stdint.h>
@@ -13,6 +14,10 @@ extern uint16_t TabWidth;
 extern uint16_t CursorCell;
 extern uint16_t CursorColumn;
 extern uint8_t VideoPage;
+// In a graphics mode the text goes through the BIOS teletype, which draws
+// it, in this colour; a text mode takes it straight into video memory.
+extern bool TeletypeOutput;
+extern uint8_t TeletypeColour;
 
 extern uint16_t WindowLeft;
 extern uint16_t WindowTop;

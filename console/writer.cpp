@@ -1,8 +1,9 @@
 // The screen writer: character and attribute pairs stored straight into video
 // memory at the console's own cursor, with bell, backspace, tab, line feed and
 // carriage return, wrap at the right edge and scroll at the bottom; the
-// hardware cursor follows once per text. Also the window clear, the cursor
-// move and the PC speaker.
+// hardware cursor follows once per text. In a graphics mode the same through
+// the BIOS teletype, whose cursor is the console's. Also the window clear, the
+// cursor move and the PC speaker.
 #include "console/writer.h"
 
 #include "console/screen.h"
@@ -49,18 +50,59 @@ void ScrollTest(uint16_t& cell) {
     ScrollUp();
 }
 
+void Beep() {
+    SpeakerOn(BellFrequency);
+    WaitMilliseconds(BellMilliseconds);
+    SpeakerOff();
+}
+
+// The console's cursor where the BIOS's is.
+void TakeBiosCursor() {
+    uint16_t column, row;
+    GetBiosCursor(column, row);
+    CursorCell = static_cast<uint16_t>(ScreenColumns * (row - 1) + column - 1);
+    CursorColumn = static_cast<uint16_t>(column - 1);
+}
+
+// A graphics mode has no cells to store: the teletype draws the characters
+// and keeps the cursor, wrapping and scrolling as the cell writer does. Tabs
+// become blanks, a backspace at a row's start goes to the end of the row
+// above, and the bell is the console's own.
+void TeletypeWrite(Text text) {
+    for (unsigned i = 1; i <= text.Length; ++i) {
+        char ch = text[i];
+        if (ch == Tab || ch == Backspace) TakeBiosCursor();
+        if (ch == Bell) {
+            Beep();
+        } else if (ch == Tab) {
+            uint16_t blanks = static_cast<uint16_t>(TabWidth - CursorColumn % TabWidth);
+            uint16_t room = static_cast<uint16_t>(WindowRight + 1 - CursorColumn);
+            if (blanks > room) blanks = room;
+            while (blanks-- > 0) bios::Teletype(VideoPage, ' ', TeletypeColour);
+        } else if (ch == Backspace && CursorColumn == WindowLeft) {
+            if (CursorCell >= ScreenColumns) SetBiosCursor(WindowRight + 1U, CursorCell / ScreenColumns);
+        } else {
+            if (ch == LineFeed && LineFeedStartsRow) bios::Teletype(VideoPage, CarriageReturn, TeletypeColour);
+            bios::Teletype(VideoPage, static_cast<uint8_t>(ch), TeletypeColour);
+        }
+    }
+    TakeBiosCursor();
+}
+
 }  // namespace
 
 void ScreenWrite(Text text) {
     if (text.Empty()) return;
+    if (TeletypeOutput) {
+        TeletypeWrite(text);
+        return;
+    }
     uint16_t cell = CursorCell;
     for (unsigned i = 1; i <= text.Length; ++i) {
         char ch = text[i];
         switch (ch) {
         case Bell:
-            SpeakerOn(BellFrequency);
-            WaitMilliseconds(BellMilliseconds);
-            SpeakerOff();
+            Beep();
             break;
         case Backspace:
             if (CursorColumn > WindowLeft) {
@@ -155,6 +197,11 @@ uint16_t RowsTaken(Text text) {
 
 void ClearWindow() {
     MoveCursor(1, 1);
+    if (TeletypeOutput) {
+        bios::BlankWindow(static_cast<uint8_t>(WindowLeft), static_cast<uint8_t>(WindowTop),
+                          static_cast<uint8_t>(WindowRight), static_cast<uint8_t>(WindowBottom), 0);
+        return;
+    }
     for (uint16_t row = 0; row < WindowHeight(); ++row)
         video::Fill(VideoSegment, static_cast<uint16_t>(WindowOrigin + row * ScreenColumns), WindowWidth(),
                     Blank());

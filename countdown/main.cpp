@@ -28,6 +28,8 @@ void WriteMessageText(uint16_t number) {
 
 int main() {
     StartTool("countdown");
+    // The line, the help and the version are all texts of the database.
+    if (!MessageDatabaseFound()) EndWithoutDatabase();
     switch (RequestOfTail(psp::CommandTail())) {
     case Request::Help:
         ShowMessage(MessageHelp);

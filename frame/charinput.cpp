@@ -23,7 +23,12 @@ uint16_t InputHandle;
 
 namespace {
 
-enum : uint16_t { CannotOpenMessage = 16, CannotReadMessage = 18, OthersLinkMessage = 26 };
+enum : uint16_t {
+    CannotOpenMessage = 16,
+    CannotReadMessage = 18,
+    OthersLinkMessage = 26,
+    InputClosedMessage = 33,
+};
 enum : uint8_t { OpenFailedCode = 3, ReadFailedCode = 4 };
 
 constexpr uint16_t StandardInputHandle = 0;
@@ -52,7 +57,10 @@ uint32_t SizeFromHere(uint16_t handle) {
 }
 
 bool CannotOpen(Text name, uint16_t error) {
-    ShowCommonNameMessage(error == dos::ErrorOthersLink ? OthersLinkMessage : CannotOpenMessage, DisplayName(name));
+    uint16_t number = name.Empty()                       ? InputClosedMessage
+                      : error == dos::ErrorOthersLink ? OthersLinkMessage
+                                                      : CannotOpenMessage;
+    ShowCommonNameMessage(number, DisplayName(name));
     if (InputErrorsEndRun) ExitProgram(OpenFailedCode);
     InputFailed = true;
     return false;
@@ -79,6 +87,11 @@ bool OpenCharInput(Text name) {
         if (TakeTextError(KeyboardText)) return CannotOpen(name, dos::ErrorNone);
     } else if (name.Empty()) {
         InputHandle = StandardInputHandle;
+        // Standard input that the program was started without is closed,
+        // not empty: reading nothing from it would pass for a result.
+        uint16_t information;
+        if (dos::DeviceInformation(StandardInputHandle, information) != dos::ErrorNone)
+            return CannotOpen(name, dos::ErrorInvalidHandle);
     } else {
         Asciiz path;
         MakeAsciiz(name, path);

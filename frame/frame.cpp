@@ -24,6 +24,7 @@ String<79> PagePrompt;
 
 dos::FarPointer SavedBreakVector;
 void (*ExitCleanup)();
+bool SuccessDenied;
 
 namespace {
 
@@ -39,7 +40,13 @@ bool Ending;
 
 // Message numbers the frame shows: setup's own section gives 23 to one of its
 // questions, so out of memory is 49 there.
-enum : uint16_t { PagePromptMessage = 21, OutOfMemoryMessage = 23, SetupOutOfMemoryMessage = 49 };
+enum : uint16_t {
+    PagePromptMessage = 21,
+    OutOfMemoryMessage = 23,
+    SetupOutOfMemoryMessage = 49,
+    OutputFailedMessage = 32,  // common
+};
+
 
 uint16_t OutOfMemoryNumber() {
     return SameText(MessageSection, "setup") ? SetupOutOfMemoryMessage : OutOfMemoryMessage;
@@ -58,6 +65,13 @@ void OpenOutput(TextFile& stream, uint8_t handle) {
     AssignText(stream, Text());
     RewriteText(stream);
     SetTextHandle(stream, handle);
+}
+
+// Closes an output text: the error that kept it from its file, or 0. One
+// body for both texts keeps the exit small.
+[[gnu::noinline]] uint16_t ClosedWithError(TextFile& stream) {
+    CloseText(stream);
+    return TakeTextError(stream);
 }
 
 }  // namespace
@@ -119,9 +133,17 @@ void ExitProgram(uint16_t code) {
         cleanup();
     }
     if (FrameStage >= 3) {
-        CloseText(OutputFile);
-        CloseText(MessageFile);
+        // Results that never reached their file or pipe are said once, where
+        // messages still go; a reader that went away (a broken pipe, where
+        // the host does not end the program for it) needs no word. Such a
+        // failure wins over a tool's findings (prettify -C's 5) and over
+        // lesser failures, as the highest code does.
+        uint16_t failed = ClosedWithError(OutputFile);
+        if (failed != 0 && failed != dos::ErrorBrokenPipe) ShowCommonMessage(OutputFailedMessage);
+        failed |= ClosedWithError(MessageFile);
+        if (failed != 0 && (code < 4 || code == 5)) code = 4;
     }
+    if (SuccessDenied && code == 0) code = 3;
     // A break that came after the last safe point, or while the files were
     // being closed, was never acted on: the run still ends as a break.
     if (BreakPending) {

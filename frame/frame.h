@@ -40,6 +40,9 @@ void LoadCountryInfo();
 // Handle h (0 to 2) is the console: its job file table entry holds 1.
 bool HandleIsConsole(uint8_t handle);
 [[noreturn]] void ExitProgram(uint16_t code);
+// Something the run needed was missing (its message database): it ends with
+// exit code 3 where it would end with 0.
+extern bool SuccessDenied;
 // Run once by ExitProgram before anything else, for a file that must not
 // outlive the run whatever ends it (a capture's output being read); null
 // when there is none.

@@ -12,9 +12,9 @@
 #include "frame/text.h"
 #include "frame/textfile.h"
 #include "pc/dos.h"
+#include "pc/idle.h"
 #include "pc/psp.h"
 #include "pc/trust.h"
-#include "screenrules.h"
 
 String<PathCapacity(79)> DatabasePath;
 
@@ -149,24 +149,22 @@ void ExpandMessageLine(Text line, bool putArgument, Text argument, LineString& t
     }
 }
 
-// Prints one line's text and a line end; the screen rows it takes where
-// pages count them, else 0.
+// Prints one line's text and a line end; the screen rows it takes.
 uint16_t PrintMessageLine(Text line, bool putArgument, Text argument) {
     LineString text;
     ExpandMessageLine(line, putArgument, argument, text);
     WriteTextLine(MessageFile, text);
-    return PagesCountScreenRows ? RowsTaken(text) : 0;
+    return RowsTaken(text);
 }
 
-// Whether the message pauses before the line read after a page's `lines`
-// lines, which took `rows` screen rows: after each page length of lines;
-// where pages count screen rows, before a continuation line would push a
-// row of the page off the top, or when the page is full, the prompt's rows
-// (two where it fills a row, as the cursor wraps) kept free. A page length
-// of 0 (a one-line window) leaves the message unpaged.
-bool PageIsFull(uint16_t lines, uint16_t rows, Text next) {
+// Whether the message pauses before the line read after a page that took
+// `rows` screen rows (a line of the message takes as many as it needs at
+// the screen's width): before a continuation line would push a row of the
+// page off the top, or when the page is full, the prompt's rows (two where
+// it fills a row, as the cursor wraps) kept free. A window too small for
+// the prompt leaves the message unpaged.
+bool PageIsFull(uint16_t rows, Text next) {
     uint16_t pageLength = WindowBottom;
-    if (!PagesCountScreenRows) return pageLength != 0 && lines % pageLength == 0;
     uint16_t promptRows = RowsTaken(PagePrompt);
     pageLength = static_cast<uint16_t>(promptRows > pageLength ? 0 : pageLength + 1 - promptRows);
     if (pageLength == 0) return false;
@@ -186,6 +184,8 @@ bool PauseForPage() {
     for (;;) {
         CheckBreak();
         uint16_t key = ReadKeyCode();
+        // No key yet: the time goes to other programs until one comes.
+        if (key == 0) idle::GiveTimeAway();
         if (key == 3 || key == 27 || key == 'Q' || key == 'q') return false;
         if (key == ' ') break;
     }
@@ -203,6 +203,15 @@ void ShowFallback(uint16_t number, Text reason) {
     AppendDecimal(line, number);
     AppendString(line, reason);
     WriteTextLine(MessageFile, line);
+}
+
+// The tool's answer to a database that turns out missing, once: a message
+// it shows while ending must not come here again.
+void MissingDatabase() {
+    if (void (*missing)() = DatabaseMissing) {
+        DatabaseMissing = nullptr;
+        missing();
+    }
 }
 
 void SelectCommonSection() { CopyString(MessageSection, "(all)"); }
@@ -367,14 +376,33 @@ bool MessageDatabaseFound() {
     return true;
 }
 
+void (*DatabaseMissing)();
+
+void NoteMissingDatabase() {
+    ReportMissingDatabase(Text(" is missing beside the program, along PATH and in the current directory."));
+    WriteLineEnd(MessageFile);
+    SuccessDenied = true;
+}
+
+void EndWithoutDatabase() {
+    NoteMissingDatabase();
+    ExitProgram(3);
+}
+
+void ReportMissingDatabase(Text where) {
+    WriteText(MessageFile, ProgramName);
+    WriteText(MessageFile, ": ");
+    // Not found, the path is the bare name searched for; a found file that
+    // may not be believed left it empty.
+    WriteName(MessageFile, DatabasePath.Empty() ? Text("tools.ini") : DatabasePath.View());
+    WriteText(MessageFile, where);
+}
+
 void ShowMessage(uint16_t number, Text argument) {
-    if (DatabasePath.Empty()) {
-        ShowFallback(number, " (error string database file not found)");
-        return;
-    }
     LineString first;
     if (!OpenDatabase()) {
         ShowFallback(number, " (error string database file not found)");
+        MissingDatabase();
         return;
     }
     if (!FindMessageLine(number, first)) {
@@ -385,8 +413,7 @@ void ShowMessage(uint16_t number, Text argument) {
 
     // A message with continuation lines prints bare and may be paged.
     bool printed = false;
-    uint16_t count = 1;  // lines printed
-    uint16_t rows = 0;   // the screen rows of this page, where pages count them
+    uint16_t rows = 0;  // the screen rows of this page
     LineString next;
     bool haveNext = NextLine(next);
     while (haveNext && IsContinuation(next)) {
@@ -395,10 +422,9 @@ void ShowMessage(uint16_t number, Text argument) {
             printed = true;
         }
         rows = static_cast<uint16_t>(rows + PrintMessageLine(next, false, Text()));
-        ++count;
         haveNext = NextLine(next);
         if (!haveNext) break;
-        if (Interactive && PageIsFull(count, rows, next)) {
+        if (Interactive && PageIsFull(rows, next)) {
             if (!PauseForPage()) {
                 CloseDatabase();
                 return;
@@ -423,7 +449,10 @@ void ShowCommonMessage(uint16_t number, Text argument) {
 
 void MessageText(uint16_t number, StringRef text) {
     text.Clear();
-    if (!OpenDatabase()) return;
+    if (!OpenDatabase()) {
+        MissingDatabase();
+        return;
+    }
     LineString found;
     if (FindMessageLine(number, found)) {
         LineString next;

@@ -28,6 +28,18 @@ void ProgramDirectory(StringRef directory);
 // The located database can be opened: without it every message is the
 // fallback line and every text empty.
 bool MessageDatabaseFound();
+// What a tool does when a message or a text is wanted and the database is
+// missing, once, after the fallback line: null (the frame alone) goes on
+// with the fallback lines and empty texts. A tool cannot speak without its
+// database: NoteMissingDatabase names the file and where it was looked for
+// and lets the run go on, which then cannot end as a success (exit code 3
+// instead of 0).
+extern void (*DatabaseMissing)();
+void NoteMissingDatabase();
+// A tool whose every output is made of texts ends at once instead.
+[[noreturn]] void EndWithoutDatabase();
+// The start of its line, up to where: the tool's name and the database's.
+void ReportMissingDatabase(Text where);
 
 void ShowMessage(uint16_t number, Text argument = Text());
 void ShowCommonMessage(uint16_t number, Text argument = Text());

@@ -46,6 +46,7 @@ uint8_t SettingFromOption(char letter, uint8_t fallback, int32_t most, uint16_t 
 
 int main() {
     StartTool("keyspeed");
+    DatabaseMissing = NoteMissingDatabase;
     ParseCommandLine(KeyspeedOptions, sizeof KeyspeedOptions);
     if (ArgumentCount != 0 || ExclusionCount != 0) {
         ShowMessage(MessageNoArguments);

@@ -10,6 +10,14 @@ namespace bios {
 void GetCursor(uint8_t page, uint8_t& column, uint8_t& row);
 // INT 10h 02h.
 void SetCursor(uint8_t page, uint8_t column, uint8_t row);
+// INT 10h 0Eh, the teletype: the character at the page's cursor, in the
+// colour (graphics modes draw it so); the BIOS carries out bell, backspace,
+// line feed and carriage return, moves the cursor on, wraps at the right
+// edge and scrolls at the bottom.
+void Teletype(uint8_t page, uint8_t character, uint8_t colour);
+// INT 10h 06h with AL = 0: blanks the rectangle of the page on show (columns
+// and rows from 0) in the fill attribute, in a graphics mode its colour.
+void BlankWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t fill);
 // INT 10h 12h with BL = 10h: an EGA or VGA BIOS answers with its
 // configuration (BL changed); the older ones leave BL as it was.
 bool HasEgaBios();

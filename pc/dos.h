@@ -27,6 +27,8 @@ enum : uint16_t {
     ErrorNoMoreFiles = 18,
     ErrorDriveNotReady = 21,
     ErrorFileExists = 80,
+    // The reader of a pipe has gone (a host's pipe; DOS has none).
+    ErrorBrokenPipe = 109,
 };
 
 // Access modes of OpenFile (AL of function 3Dh).

@@ -338,12 +338,15 @@ String<PathCapacity(79)> OutputName;
 // place once it is complete.
 Replacement NamedOutput;
 
-[[noreturn]] void WriteFailed() {
+[[noreturn]] void WriteFailed(uint16_t error) {
     // A partial result is of no use and may fill the disk.
     if (!NamedOutput.Temporary.Empty()) AbandonReplacement(NamedOutput, OutputFile);
     ExitCleanup = nullptr;
-    WriteLineEnd(MessageFile);
-    ShowNameMessage(MessageWriteError, OutputName);
+    // A reader that went away (a broken pipe) needs no word.
+    if (error != dos::ErrorBrokenPipe) {
+        WriteLineEnd(MessageFile);
+        ShowNameMessage(MessageWriteError, OutputName);
+    }
     ExitProgram(4);
 }
 
@@ -356,22 +359,25 @@ bool WriteBroken;
 // else is ever changed, the result then differs from the source.
 bool Changed;
 
-void WriteError() {
-    if (WriteErrorsEndRun) WriteFailed();
+void WriteError(uint16_t error) {
+    if (WriteErrorsEndRun) WriteFailed(error);
     WriteBroken = true;
     Discard = true;
 }
 
+// Where the pass writes: OutputFile, or a stream of PassSourceInto's.
+TextFile* Target = &OutputFile;
+
 void Write(const char* from, const char* to) {
     if (from == to || Discard) return;
-    WriteBytes(OutputFile, from, static_cast<uint16_t>(to - from));
-    if (TakeTextError(OutputFile) != 0) WriteError();
+    WriteBytes(*Target, from, static_cast<uint16_t>(to - from));
+    if (uint16_t error = TakeTextError(*Target)) WriteError(error);
 }
 
 void Flush() {
     if (Discard) return;
-    FlushText(OutputFile);
-    if (TakeTextError(OutputFile) != 0) WriteError();
+    FlushText(*Target);
+    if (uint16_t error = TakeTextError(*Target)) WriteError(error);
 }
 
 // --- The rules ---
@@ -809,7 +815,7 @@ void RewriteFile(const ArgumentNode* argument) {
         // Every byte must be written before the new file may replace the
         // output; a failure then keeps it, named, and the output as it was.
         FlushText(OutputFile);
-        if (TakeTextError(OutputFile) != 0) WriteFailed();
+        if (uint16_t error = TakeTextError(OutputFile)) WriteFailed(error);
         if (list != nullptr) FreeFileEntry(list);
         if (uint16_t error = FinishReplacement(NamedOutput, OutputFile)) {
             if (error == dos::ErrorChangedMeanwhile) ShowNameMessage(MessageChangedMeanwhile, output);
@@ -819,7 +825,7 @@ void RewriteFile(const ArgumentNode* argument) {
         return;
     }
     CloseText(OutputFile);
-    if (TakeTextError(OutputFile) != 0) WriteFailed();
+    if (uint16_t error = TakeTextError(OutputFile)) WriteFailed(error);
     if (list != nullptr) FreeFileEntry(list);
 }
 
@@ -850,6 +856,7 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
     SetTextBuffer(OutputFile, StreamBuffer, sizeof StreamBuffer);
     bool opened = OpenCharInput(name);
     if (opened) {
+        dos::LimitToSource(InputHandle);
         Discard = false;
         StartPass(name);
         PassInput(false);
@@ -873,4 +880,17 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
         return SourceFailed;
     }
     return SourceDiffers;
+}
+
+bool PassSourceInto(Text name, TextFile& stream) {
+    InputErrorsEndRun = false;
+    WriteErrorsEndRun = false;
+    if (!OpenCharInput(name)) return false;
+    Target = &stream;
+    Discard = false;
+    StartPass(name);
+    PassInput(false);
+    CloseCharInput();
+    Target = &OutputFile;
+    return !InputFailed && !WriteBroken;
 }

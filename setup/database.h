@@ -8,3 +8,6 @@
 
 // `installed` is the programs directory a move filled, or empty.
 void LocateSetupDatabase(Text installed);
+// A run that cannot go on without the texts: names the database and the
+// directories searched, and ends with exit code 3.
+[[noreturn]] void EndWithoutSetupDatabase();

@@ -89,7 +89,27 @@ bool SamePlace(Text a, Text b) {
     return canonicalA[i] == canonicalB[i];
 }
 
-const uint8_t EveryFile = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem | dos::AttrArchive;
+// The DOS path of a name in a directory.
+void PathIn(Asciiz& path, Text directory, Text name) {
+    LineString joined;
+    JoinPath(joined, directory, name);
+    MakeAsciiz(joined, path);
+}
+
+// The directory holds an entry of that name: a file, or with `directories`
+// also a directory.
+bool FoundIn(Text directory, Text name, bool directories, dos::SearchRecord& found) {
+    Asciiz path;
+    PathIn(path, directory, name);
+    uint8_t files = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem | dos::AttrArchive;
+    return dos::FindFirst(path.Chars, directories ? files | dos::AttrDirectory : files, found) == dos::ErrorNone;
+}
+
+void DeleteIn(Text directory, Text name) {
+    Asciiz path;
+    PathIn(path, directory, name);
+    dos::DeleteFile(path.Chars);
+}
 
 // The target holds a file of that name with the source's bytes. A name and
 // a size alone would take an old file that the copy could not replace (a
@@ -97,29 +117,15 @@ const uint8_t EveryFile = dos::AttrReadOnly | dos::AttrHidden | dos::AttrSystem 
 // name that stands for the source itself (a link someone put there after
 // the copy) holds no copy.
 bool Arrived(Text directory, Text target, const dos::SearchRecord& source) {
-    LineString targetPath;
-    JoinPath(targetPath, target, NameOf(source));
-    Asciiz name;
-    MakeAsciiz(targetPath, name);
     dos::SearchRecord found;
-    if (dos::FindFirst(name.Chars, EveryFile, found) != dos::ErrorNone || (found.Attribute & dos::AttrDirectory) != 0 ||
+    if (!FoundIn(target, NameOf(source), false, found) || (found.Attribute & dos::AttrDirectory) != 0 ||
         found.Size != source.Size)
         return false;
-    LineString sourcePath;
+    LineString sourcePath, targetPath;
     JoinPath(sourcePath, directory, NameOf(source));
+    JoinPath(targetPath, target, NameOf(source));
     return !SamePlace(sourcePath, targetPath) && SameContents(sourcePath, targetPath);
 }
-
-// Which of the directory's files, by their place in its listing, the target
-// did not hold before the copy: a copy that fails may leave a partial file
-// under such a name. Past the first 64 none is noted, and none deleted.
-const uint8_t MostNoted = 64;
-uint8_t CreatedByCopy[MostNoted / 8];
-
-bool IsCopied(const dos::SearchRecord& entry) {
-    return entry.Name[0] != '.' && (entry.Attribute & (dos::AttrDirectory | dos::AttrVolume)) == 0;
-}
-
 
 // The copy, or false when it could not run: the line would not fit the
 // command tail, or the interpreter could not be started.
@@ -135,38 +141,21 @@ bool RunCopy(Text source, Text target) {
     return RunProgram(SetupSettings.ShellPath, line) == dos::ErrorNone;
 }
 
-// Walks the files of the directory and notes which names the target does not
-// hold yet.
-void NoteNewNames(Text directory, Text target) {
-    LineString pattern;
-    JoinPath(pattern, directory, Text("*.*"));
-    Asciiz search;
-    MakeAsciiz(pattern, search);
-    uint8_t index = 0;
-    dos::SearchRecord entry;
-    for (uint16_t error = dos::FindFirst(search.Chars, EveryAttribute, entry); error == dos::ErrorNone;
-         error = dos::FindNext(entry)) {
-        if (!IsCopied(entry)) continue;
-        if (index == MostNoted) break;
-        LineString path;
-        JoinPath(path, target, NameOf(entry));
-        Asciiz name;
-        MakeAsciiz(path, name);
-        dos::SearchRecord found;
-        uint8_t bit = static_cast<uint8_t>(1u << (index & 7));
-        if (dos::FindFirst(name.Chars, EveryFile | dos::AttrDirectory, found) == dos::ErrorNone)
-            CreatedByCopy[index >> 3] &= static_cast<uint8_t>(~bit);
-        else
-            CreatedByCopy[index >> 3] |= bit;
-        ++index;
-    }
-}
+// Which of the directory's files, by their place in its listing, the target
+// did not hold before the copy: a copy that fails may leave a partial file
+// under such a name, which is then deleted. Past the first 64 none is noted,
+// and none deleted.
+const uint8_t MostNoted = 64;
+uint8_t CreatedByCopy[MostNoted / 8];
 
-// Walks the files of the directory and tells whether each arrived in the
-// target; with `deleteArrived` the ones that did are deleted. Entries that
-// are no files (subdirectories, a volume label) are no part of a copy. A
-// target file the copy created that did not arrive is deleted.
-bool CheckArrivals(Text directory, Text target, bool deleteArrived) {
+enum class Pass : uint8_t { NoteNewNames, Check, CheckAndDeleteArrived };
+
+// Walks the files of the directory: before the copy it notes which names the
+// target does not hold yet; after it, it tells whether each arrived in the
+// target, deletes a target file the copy created that did not, and with
+// CheckAndDeleteArrived deletes each source that did. Entries that are no
+// files (subdirectories, a volume label) are no part of a copy.
+bool CheckArrivals(Text directory, Text target, Pass pass) {
     LineString pattern;
     JoinPath(pattern, directory, Text("*.*"));
     Asciiz search;
@@ -176,26 +165,22 @@ bool CheckArrivals(Text directory, Text target, bool deleteArrived) {
     dos::SearchRecord entry;
     for (uint16_t error = dos::FindFirst(search.Chars, EveryAttribute, entry); error == dos::ErrorNone;
          error = dos::FindNext(entry)) {
-        if (!IsCopied(entry)) continue;
-        bool created = index < MostNoted && (CreatedByCopy[index >> 3] & (1u << (index & 7))) != 0;
+        if (entry.Name[0] == '.' || (entry.Attribute & (dos::AttrDirectory | dos::AttrVolume)) != 0) continue;
+        uint8_t& noted = CreatedByCopy[(index >> 3) & (sizeof CreatedByCopy - 1)];
+        uint8_t bit = index < MostNoted ? static_cast<uint8_t>(1u << (index & 7)) : 0;
         ++index;
-        if (!Arrived(directory, target, entry)) {
-            complete = false;
-            if (created) {
-                LineString path;
-                JoinPath(path, target, NameOf(entry));
-                Asciiz name;
-                MakeAsciiz(path, name);
-                dos::DeleteFile(name.Chars);
-            }
+        if (pass == Pass::NoteNewNames) {
+            dos::SearchRecord found;
+            noted = static_cast<uint8_t>(FoundIn(target, NameOf(entry), true, found) ? noted & ~bit : noted | bit);
             continue;
         }
-        if (!deleteArrived) continue;
-        LineString path;
-        JoinPath(path, directory, NameOf(entry));
-        Asciiz name;
-        MakeAsciiz(path, name);
-        dos::DeleteFile(name.Chars);  // a read-only file stays, unreported
+        if (!Arrived(directory, target, entry)) {
+            complete = false;
+            if (noted & bit) DeleteIn(target, NameOf(entry));
+            continue;
+        }
+        // A read-only source stays, unreported.
+        if (pass == Pass::CheckAndDeleteArrived) DeleteIn(directory, NameOf(entry));
     }
     return complete;
 }
@@ -223,9 +208,9 @@ void InstallDirectory(Text source, Text target, char action) {
     if (SamePlace(source, target)) return;
     bool move = action == '2';
     bool copied = IsDirectory(target);
-    if (copied) NoteNewNames(source, target);
+    if (copied) CheckArrivals(source, target, Pass::NoteNewNames);
     copied = copied && RunCopy(source, target);
-    bool complete = copied && CheckArrivals(source, target, move);
+    bool complete = copied && CheckArrivals(source, target, move ? Pass::CheckAndDeleteArrived : Pass::Check);
     if (move) {
         // The database may have gone with the programs.
         LocateSetupDatabase(SetupSettings.BinDir);

@@ -67,7 +67,7 @@ int main() {
         // run asks nothing and goes on.
         if (!MessageDatabaseFound()) {
             ShowMessage(MessageBinDirQuestion);
-            ExitProgram(3);
+            EndWithoutSetupDatabase();
         }
         AskSettings();
         WriteSettings();

@@ -25,6 +25,17 @@ void SetCursor(uint8_t page, uint8_t column, uint8_t row) {
     Interrupt<0x10>(r);
 }
 
+void Teletype(uint8_t page, uint8_t character, uint8_t colour) {
+    Registers r = {static_cast<uint16_t>(0x0E00 | character), static_cast<uint16_t>(page << 8 | colour), 0, 0, 0, 0};
+    Interrupt<0x10>(r);
+}
+
+void BlankWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t fill) {
+    Registers r = {0x0600, static_cast<uint16_t>(fill << 8), static_cast<uint16_t>(top << 8 | left),
+                   static_cast<uint16_t>(bottom << 8 | right), 0, 0};
+    Interrupt<0x10>(r);
+}
+
 bool HasEgaBios() {
     Registers r = {0x1200, 0x0010, 0, 0, 0, 0};
     Interrupt<0x10>(r);

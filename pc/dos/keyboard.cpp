@@ -1,7 +1,10 @@
 // DOS backend: buffered keyboard input (INT 21h 0Ah) - DOS's own line editor
 // at the console, ended at once by a break, and a line read byte by byte when
-// standard input is redirected. Only buffered keyboard input may live here.
+// standard input is redirected; the wait for the line's first key gives the
+// time away. Only buffered keyboard input may live here.
+#include "pc/bios.h"
 #include "pc/dos.h"
+#include "pc/idle.h"
 #include "registers.h"
 
 // start.S: the line input that a break abandons (its argument on the stack).
@@ -71,6 +74,20 @@ void DropTypedKeys() {
     asm volatile("popfw" ::: "memory", "cc");
 }
 
+// Set while the line input waits for its first key itself, giving its time
+// away (DOS's own wait would only poll the keyboard); a break ends the wait.
+volatile bool AwaitingFirstKey;
+volatile bool FirstKeyBroken;
+
+bool AwaitFirstKey() {
+    FirstKeyBroken = false;
+    AwaitingFirstKey = true;
+    uint16_t key;
+    while (!FirstKeyBroken && !bios::KeyWaiting(key)) idle::GiveTimeAway();
+    AwaitingFirstKey = false;
+    return !FirstKeyBroken;
+}
+
 bool HoldsControlC(const uint8_t* buffer) {
     for (uint8_t i = 0; i < buffer[1]; ++i)
         if (buffer[2 + i] == 0x03) return true;
@@ -85,7 +102,7 @@ void dos::BufferedInput(uint8_t* buffer) {
         return;
     }
     buffer[1] = 0;
-    bool broken = ReadConsoleLine(buffer) != 0;
+    bool broken = !AwaitFirstKey() || ReadConsoleLine(buffer) != 0;
     // A DOS that hands a typed Ctrl-C back in the line instead of breaking
     // (some emulators do) still gets the break it was.
     if (!broken && HoldsControlC(buffer)) {
@@ -103,8 +120,10 @@ void dos::BufferedInput(uint8_t* buffer) {
 // The keyboard's break reaches only the program's own break routine, not
 // DOS, so DOS's line input would wait on for Enter: Ctrl-C and Enter typed
 // into the BIOS's buffer end it, through DOS's Ctrl-C check where DOS has
-// one, and through Enter where it hands the Ctrl-C back.
+// one, and through Enter where it hands the Ctrl-C back. The wait for the
+// first key ends by itself.
 void dos::EndLineInput() {
+    if (AwaitingFirstKey) FirstKeyBroken = true;
     if (!AtConsoleLine()) return;
     asm volatile("pushfw\n\tcli" ::: "memory");
     TypeKey(ControlCKey);

@@ -7,5 +7,3 @@
 constexpr bool ScreenMayResize = false;
 // A line feed alone moves down one row in the same column.
 constexpr bool LineFeedStartsRow = false;
-// A page of a long message is counted in message lines.
-constexpr bool PagesCountScreenRows = false;

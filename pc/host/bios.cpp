@@ -39,6 +39,44 @@ void SetCursor(uint8_t page, uint8_t column, uint8_t row) {
     display::SetCursor(column, row);
 }
 
+// The terminal's cells take the teletype's characters as a text mode's would,
+// in the plain attribute.
+void Teletype(uint8_t page, uint8_t character, uint8_t colour) {
+    Trace("int10 ah=0e al=%02x bh=%02x bl=%02x", character, page, colour);
+    uint8_t column, row;
+    display::GetCursor(column, row);
+    uint16_t columns = display::Columns(), rows = display::Rows();
+    switch (character) {
+    case 0x07: break;
+    case 0x08:
+        if (column > 0) --column;
+        break;
+    case 0x0A: ++row; break;
+    case 0x0D: column = 0; break;
+    default:
+        display::Store(static_cast<uint16_t>(row * columns + column), video::MakeCell(character, 0x07));
+        if (++column == columns) {
+            column = 0;
+            ++row;
+        }
+        break;
+    }
+    if (row == rows) {
+        display::CopyUp(0, columns, static_cast<uint16_t>((rows - 1) * columns));
+        display::Fill(static_cast<uint16_t>((rows - 1) * columns), columns, video::MakeCell(' ', 0x07));
+        --row;
+    }
+    display::SetCursor(column, row);
+}
+
+void BlankWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t fill) {
+    Trace("int10 ax=0600 bh=%02x cx=%02x%02x dx=%02x%02x", fill, top, left, bottom, right);
+    uint16_t columns = display::Columns();
+    for (uint16_t row = top; row <= bottom; ++row)
+        display::Fill(static_cast<uint16_t>(row * columns + left), static_cast<uint16_t>(right - left + 1),
+                      video::MakeCell(' ', fill));
+}
+
 // The terminal stands in for a VGA, whose BIOS keeps the row count.
 bool HasEgaBios() {
     Trace("int10 ah=12 bl=10");

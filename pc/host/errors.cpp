@@ -32,6 +32,7 @@ uint16_t DosError(int error) {
     case EMFILE:
     case ENFILE: return dos::ErrorTooManyFiles;
     case EBADF: return dos::ErrorInvalidHandle;
+    case EPIPE: return dos::ErrorBrokenPipe;
     case ENOMEM:
     case EAGAIN: return dos::ErrorNotEnoughMemory;
     case EEXIST: return dos::ErrorFileExists;

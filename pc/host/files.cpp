@@ -36,10 +36,17 @@ constexpr int FirstOwnHandle = 5;
 // vanishing as if it had been written.
 constexpr int StandardHandles = 3;
 
+// The standard handles the program was started without: standard input
+// read from one is closed, not empty, and none of them is any device.
+bool ClosedAtStart[StandardHandles];
+
+bool WasClosed(uint16_t handle) { return handle < StandardHandles && ClosedAtStart[handle]; }
+
 __attribute__((constructor)) void HoldDeviceHandles() {
     for (int handle = 0; handle < FirstOwnHandle; ++handle) {
         if (fcntl(handle, F_GETFD) >= 0) continue;
         bool standard = handle < StandardHandles;
+        if (standard) ClosedAtStart[handle] = true;
         int inherited = standard ? 0 : O_CLOEXEC;
         int fd = open("/dev/null", (standard ? O_RDONLY : O_RDWR) | inherited);
         if (fd >= 0 && fd != handle) {
@@ -145,6 +152,7 @@ uint16_t dos::CreateNewFile(const char* path, uint8_t attributes, uint16_t& hand
 uint16_t dos::ReadFile(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
     Trace("int21 ah=3f bx=%04x cx=%04x", handle, count);
     done = 0;
+    if (WasClosed(handle)) return ErrorInvalidHandle;
     // A file or pipe is read until the count is met or it ends, as DOS reads
     // a file; a terminal gives what was typed, one line at a time. Only a
     // short read asks which it is: a full one needs no further read anyway.
@@ -290,7 +298,7 @@ uint16_t dos::DeviceInformation(uint16_t handle, uint16_t& information) {
     Trace("int21 ax=4400 bx=%04x", handle);
     information = 0;
     struct stat status;
-    if (fstat(handle, &status) != 0) return ErrorInvalidHandle;
+    if (WasClosed(handle) || fstat(handle, &status) != 0) return ErrorInvalidHandle;
     // A terminal is the console; other devices, FIFOs and sockets are
     // devices of their own, and anything else is a file on the current drive.
     if (isatty(handle))

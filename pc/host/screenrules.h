@@ -9,7 +9,3 @@ constexpr bool ScreenMayResize = true;
 // A line feed alone starts the next row at its left, as a Linux terminal
 // shows text with Unix line ends.
 constexpr bool LineFeedStartsRow = true;
-// A page of a long message is counted in screen rows, not message lines: in
-// a narrow window a long line takes several rows, and none may scroll away
-// unread.
-constexpr bool PagesCountScreenRows = true;

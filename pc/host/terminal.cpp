@@ -6,6 +6,8 @@
 #include <errno.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <string.h>
+#include <time.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -143,9 +145,44 @@ int TerminalRead(uint8_t* bytes, size_t room, int timeoutMs) {
     return n > 0 ? static_cast<int>(n) : -1;
 }
 
+namespace {
+
+// A terminal has answered a cursor report in this run.
+bool Answered = false;
+
+// The terminals whose TERM names one that answers the cursor report:
+// xterm and the emulators that call themselves like it, screen, tmux, the
+// Linux console, and the DEC terminals from the VT100 on. Any other is not
+// asked, since one that never answers would show the question and hold
+// every start up while it waits.
+bool TermAnswers() {
+    const char* term = getenv("TERM");
+    if (!term) return false;
+    static const char* const Families[] = {"xterm", "screen", "tmux", "linux", "rxvt", "konsole", "gnome",
+                                           "alacritty", "kitty", "foot", "putty", "st-", "wezterm", "iterm"};
+    for (const char* family : Families)
+        if (strncmp(term, family, strlen(family)) == 0) return true;
+    if (strcmp(term, "st") == 0) return true;
+    // vt100, vt102, vt220, vt320, vt420, vt520 and their variants.
+    return term[0] == 'v' && term[1] == 't' && term[2] >= '1' && term[2] <= '5' && term[3] >= '0' && term[3] <= '9' &&
+           term[4] >= '0' && term[4] <= '9';
+}
+
+// The longest wait for the answer: a terminal that answers does so at once.
+constexpr int AnswerWaitMs = 100;
+
+int MillisecondsSince(const timespec& start) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+}
+
+}  // namespace
+
 bool QueryTerminalCursor(int& row, int& column) {
     int fd = TerminalFd();
     if (fd < 0) return false;
+    if (!Answered && !TermAnswers()) return false;
     Mode before = mode;
     // Raw, so that a line begun but not yet ended counts as well. Keys typed
     // ahead belong to whoever reads the terminal after the tool: asking now
@@ -162,14 +199,13 @@ bool QueryTerminalCursor(int& row, int& column) {
     std::string got;
     bool answered = false;
     int values[2] = {0, 0};
-    for (int waits = 0; !answered && waits < 30;) {
+    timespec asked;
+    clock_gettime(CLOCK_MONOTONIC, &asked);
+    for (int waited = 0; !answered && waited < AnswerWaitMs; waited = MillisecondsSince(asked)) {
         uint8_t bytes[64];
-        int n = TerminalRead(bytes, sizeof bytes, 10);
+        int n = TerminalRead(bytes, sizeof bytes, AnswerWaitMs - waited);
         if (n < 0) break;
-        if (n == 0) {
-            ++waits;
-            continue;
-        }
+        if (n == 0) continue;
         got.append(reinterpret_cast<char*>(bytes), static_cast<size_t>(n));
         size_t start;
         while (!answered && (start = got.find("\033[")) != std::string::npos) {
@@ -190,6 +226,7 @@ bool QueryTerminalCursor(int& row, int& column) {
     KeepTypedBytes(reinterpret_cast<const uint8_t*>(got.data()), got.size());
     SetMode(before);
     if (!answered || values[0] < 1 || values[1] < 1) return false;
+    Answered = true;
     row = values[0] - 1;
     column = values[1] - 1;
     return true;

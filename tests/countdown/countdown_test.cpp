@@ -29,6 +29,11 @@ protected:
         fs::copy_file(support::ToolPath("countdown"), bin + "/countdown");
     }
 
+    // A database whose texts are all empty: the line is the bare number.
+    void BareTexts() {
+        support::WriteFile(bin + "/tools.ini", "countdown 1:\r\ncountdown 2:\r\ncountdown 3:\r\ncountdown 4:\r\n");
+    }
+
     support::RunResult Countdown(const std::string& date) {
         return support::Run(bin + "/countdown", {"ignored", "-x"},
                             {.Env = {"PC_DATE=" + date, "PATH=" + empty}, .Unset = {"COUNTRY"}, .Cwd = empty});
@@ -36,6 +41,7 @@ protected:
 };
 
 TEST_F(CountdownTest, APcDateDosCannotHoldIsRefused) {
+    BareTexts();
     // Rather than the clock's date, which would give a plausible count.
     for (const char* date : {"2023-02-29", "yesterday", "1979-12-31", "2100-01-01", "2024-13-01", "2024-01-01x"}) {
         support::RunResult r = Countdown(date);
@@ -145,7 +151,20 @@ TEST_F(CountdownTest, TextsAreTakenRaw) {
     EXPECT_EQ(r.Out, "$\xE2\x8C\xA1n 364877s\n");
 }
 
-TEST_F(CountdownTest, NoDatabaseGivesABlankAndTheNumber) {
+// Without its texts countdown has no line to show, only a number: it says
+// which file it looked for and where, and fails.
+TEST_F(CountdownTest, NoDatabaseIsSaidAndFails) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-?"}, {"--version"}}) {
+        support::RunResult r =
+            support::Run(bin + "/countdown", args,
+                         {.Env = {"PC_DATE=2001-01-01", "PATH=" + empty},
+                          .Unset = {"COUNTRY", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"},
+                          .Cwd = empty});
+        EXPECT_EQ(r.ExitCode, 3);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "countdown: tools.ini is missing beside the program, along PATH and in the current directory.\n");
+    }
+    BareTexts();
     support::RunResult r = Countdown("2001-01-01");
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out, " 364877\n");
@@ -164,6 +183,7 @@ TEST_F(CountdownTest, CountAcrossTheDatesDosReports) {
     using namespace std::chrono;
     // A day of every year, moving through the months and days, and the
     // leap days.
+    BareTexts();
     for (int y = 1980; y <= 2099; ++y) {
         year_month_day dates[] = {year(y) / month(unsigned(y % 12 + 1)) / day(unsigned(y * 7 % 28 + 1)),
                                   year(y) / February / day(29)};
@@ -181,6 +201,7 @@ TEST_F(CountdownTest, CountAcrossTheDatesDosReports) {
 TEST_F(CountdownTest, CountFromTodaysDate) {
     // Without a date set, DOS reports the host's local date; a run across
     // midnight may see either day.
+    BareTexts();
     auto today = [] {
         time_t now = time(nullptr);
         struct tm local;

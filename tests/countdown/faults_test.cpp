@@ -16,11 +16,13 @@ TEST(CountdownFaults, EveryHeapSizeEndsSoundly) {
     EXPECT_EQ(support::SweepHeapSizes(support::ToolPath("countdown"), {}, options, "countdown: Not enough memory."), 0);
 }
 
-TEST(CountdownFaults, AFullOutputFileIsNoCrash) {
+TEST(CountdownFaults, AFullOutputFileFailsTheRun) {
     support::ScratchDir scratch;
     support::RunResult run = support::Run(
         "/bin/sh", {"-c", "ulimit -f 0; exec " + support::ToolPath("countdown") + " > " + (scratch / "out")});
-    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    // The line that could not be written is a failure, and said so.
+    EXPECT_EQ(run.ExitCode, 4) << run.Err;
+    EXPECT_EQ(run.Err, "countdown: Error writing the standard output.\n");
     EXPECT_EQ(support::ReadFile(scratch / "out"), "");
 }
 

@@ -42,6 +42,8 @@ protected:
         return calls;
     }
 
+    static constexpr const char* MissingDatabase =
+        "keyspeed: tools.ini is missing beside the program, along PATH and in the current directory.\n";
     static std::string Message(int number) {
         return "keyspeed: Error " + std::to_string(number) + " (error string database file not found)";
     }
@@ -134,10 +136,12 @@ TEST_F(KeyspeedTest, EveryMessageAndExitCode) {
     for (const RefusalCase& c : cases) {
         std::string what = ::testing::PrintToString(c.args);
         support::RunResult r = Keyspeed(c.args);
-        EXPECT_EQ(r.ExitCode, c.exitCode) << what;
+        // Without the database the fallback line names the message, then
+        // the database is named once, and not even help is a success.
+        EXPECT_EQ(r.ExitCode, c.exitCode == 0 ? 3 : c.exitCode) << what;
         // Common messages name their number with the same fallback line.
         int number = c.message < 0 ? -c.message : c.message;
-        EXPECT_EQ(r.Err, Message(number) + "\n") << what;
+        EXPECT_EQ(r.Err, Message(number) + "\n" + MissingDatabase) << what;
         EXPECT_EQ(r.Out, "") << what;
         EXPECT_TRUE(TypematicCalls().empty()) << what << ": the BIOS is not called";
     }

@@ -123,4 +123,32 @@ TEST_F(Hostile, AFileNamedAsAFilterRunsNoCommand) {
     EXPECT_EQ(support::ReadFile(work_ + "/out.pas"), "BEGIN END.\r\n");
 }
 
+// A link another user planted to a private file of root's: whatever the
+// run does with it, the other user can read no text of the private file
+// (the new file in the link's place gets no permission the file read
+// lacked), and the private file stays as it was.
+TEST_F(Hostile, APlantedLinkToAPrivateFilePublishesNothing) {
+    REQUIRE_OTHER_USER(other_);
+    std::string secret = scratch_ / "secret.txt";
+    support::WriteFile(secret, "begin secret end.\r\n");
+    chmod(secret.c_str(), 0600);
+    GiveAway(work_);
+    for (const std::string& command : {tool_ + " x.pas x.pas", tool_ + " -W x.pas", tool_ + " -W ."}) {
+        fs::remove(work_ + "/x.pas");
+        fs::create_symlink(secret, work_ + "/x.pas");
+        GiveAway(work_ + "/x.pas");
+        support::RunResult run = Shell("umask 022; " + command);
+        EXPECT_EQ(support::ReadFile(secret), "begin secret end.\r\n") << command;
+        struct stat info;
+        ASSERT_EQ(stat(secret.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << command;
+        ASSERT_EQ(lstat((work_ + "/x.pas").c_str(), &info), 0) << command;
+        if (S_ISREG(info.st_mode)) EXPECT_EQ(info.st_mode & 077, 0u) << command << " published it";
+        for (const std::string& name : support::TempFiles(work_)) {
+            ASSERT_EQ(stat((work_ + "/" + name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 077, 0u) << command << " left " << name;
+        }
+    }
+}
+
 }  // namespace

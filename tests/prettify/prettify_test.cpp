@@ -110,7 +110,9 @@ TEST_F(PrettifyTest, EachStyleForEachSection) {
 // An invalid style is reported and the section's default applies.
 TEST_F(PrettifyTest, InvalidStyleFallsBackToTheDefault) {
     support::RunResult result = Prettify({"-Kx", "--routines=UL"}, "begin writeln");
-    EXPECT_EQ(result.ExitCode, 0);
+    // Its messages had no database: the run does the work but is no success.
+    EXPECT_EQ(result.ExitCode, 3);
+    EXPECT_NE(result.Err.find("prettify: tools.ini is missing"), std::string::npos) << result.Err;
     EXPECT_EQ(result.Out, "BEGIN WriteLn");
     EXPECT_NE(result.Err.find(Message(7)), std::string::npos) << result.Err;
     EXPECT_NE(result.Err.find(Message(8)), std::string::npos) << result.Err;
@@ -224,7 +226,8 @@ TEST_F(PrettifyTest, EveryIncludeIsTriedAndAFailureEndsTheRun) {
     EXPECT_EQ(result.ExitCode, 3);
     EXPECT_EQ(result.Out, "");
     EXPECT_NE(result.Err.find(Message(16)), std::string::npos) << result.Err;
-    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 2) << result.Err;  // missing.lst, other.lst
+    // missing.lst, other.lst, and once that the database is missing
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 3) << result.Err;
 
     support::WriteFile(scratch_ / "prog.pas", "begin");
     for (const char* mode : {"-W", "-C"}) {
@@ -345,7 +348,7 @@ TEST_F(PrettifyTest, ExitCodes) {
     support::WriteFile(scratch_ / "a2.pas", "begin");
     const ExitCase cases[] = {
         {"done", {"a1"}, 0, ""},
-        {"help", {"-?"}, 0, ""},
+        {"help without its text is no success", {"-?"}, 3, "prettify: tools.ini is missing"},
         {"unknown option", {"--bogus", "a1"}, 1, Message(2)},
         {"several files match", {"a?"}, 1, Message(4)},
         {"no file matches", {"nothing"}, 3, Message(17)},

@@ -32,6 +32,8 @@ protected:
         chmod(scratch_.Path().c_str(), 0755);
         fs::create_directory(scratch_ / "bin");
         fs::copy_file(support::ToolPath("prettify"), tool_);
+        // A run that shows a message needs the database to end well.
+        fs::copy_file(support::ToolPath("tools.ini"), scratch_ / "bin/tools.ini");
         support::WriteFile(scratch_ / "bin/prettify.ini", "begin\r\nend\r\nunit\r\n###\r\nWriteLn\r\n");
         fs::create_directory(work_);
         chmod(work_.c_str(), 0777);
@@ -97,10 +99,6 @@ protected:
 
     std::vector<std::string> TempFiles() const { return support::TempFiles(work_, true); }
 
-    static std::string Message(int number) {
-        return "prettify: Error " + std::to_string(number) + " (error string database file not found)";
-    }
-
     support::ScratchDir scratch_;
     std::string tool_ = scratch_ / "bin/prettify";
     std::string work_ = scratch_ / "work";
@@ -163,8 +161,7 @@ TEST_F(PrettifyProject, EachArgumentDescendsAsFarAsItSays) {
 TEST_F(PrettifyProject, TheClosingLineCountsTheFiles) {
     support::RunResult run = Prettify({"-W", "src", "lib/*.pas"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Err, Message(10) + "\n");
-    fs::copy_file(fs::path(support::ToolPath("prettify")).parent_path() / "tools.ini", scratch_ / "bin/tools.ini");
+    EXPECT_EQ(run.Err, "prettify: Files read: 6, rewritten: 4.\n");
     run = Prettify({"-C", "src", "lib/*.pas"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Err, "prettify: Files read: 6, to be rewritten: 0.\n");
@@ -202,9 +199,9 @@ TEST_F(PrettifyProject, AFailingFileIsNamedAndTheOthersAreDone) {
     chmod((work_ + "/lib").c_str(), 0777);
     chmod((work_ + "/src/a.pp").c_str(), 0666);
     EXPECT_EQ(run.ExitCode, 4) << "the highest failure's code";
-    EXPECT_NE(run.Err.find("prettify: Error 16"), std::string::npos) << run.Err;  // src\a.pp not opened
-    EXPECT_NE(run.Err.find(Message(5)), std::string::npos) << run.Err;            // nowhere to write in lib
-    EXPECT_NE(run.Err.find("prettify: Error 17"), std::string::npos) << run.Err;  // nosuch
+    EXPECT_NE(run.Err.find("prettify: Cannot open src/a.pp"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("prettify: Cannot create a temporary file in " + work_ + "/lib."), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("prettify: File not found: nosuch"), std::string::npos) << run.Err;
     EXPECT_EQ(support::ReadFile(work_ + "/src/a.pp"), sources_["src/a.pp"]);
     EXPECT_EQ(support::ReadFile(work_ + "/lib/b.pas"), sources_["lib/b.pas"]);
     EXPECT_EQ(support::ReadFile(work_ + "/main.pas"), Filtered(sources_["main.pas"])) << "the run went on";
@@ -228,7 +225,7 @@ TEST_F(PrettifyProject, AWriteThatFailsPartWayLeavesTheFileWhole) {
     options.Env = {"PATH=/usr/bin:/bin"};
     support::RunResult run = support::Run("/bin/sh", {"-c", "ulimit -f 16; exec " + tool_ + " -W big.pas main.pas"}, options);
     EXPECT_EQ(run.ExitCode, 4);
-    EXPECT_NE(run.Err.find(Message(19)), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("prettify: Error writing big.pas"), std::string::npos) << run.Err;
     EXPECT_EQ(support::ReadFile(work_ + "/big.pas"), big);
     EXPECT_EQ(support::ReadFile(work_ + "/main.pas"), Filtered(sources_["main.pas"]));
     EXPECT_EQ(TempFiles(), std::vector<std::string>{});

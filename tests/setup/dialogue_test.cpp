@@ -228,6 +228,27 @@ TEST_F(DialogueTest, InATerminal) {
     EXPECT_TRUE(fs::exists(tools / "setup"));
 }
 
+// A distribution unpacked under a path with a blank proposes directories
+// that the batch files cannot go in: kept, each is named with the reason,
+// and the run ends with 4.
+TEST_F(DialogueTest, ADistributionUnderABlankSaysWhyItsDirectoriesAreRefused) {
+    fs::path root = dist_.Outside("with blank") / "dist";
+    fs::create_directories(root.parent_path());
+    fs::copy(dist_.Root(), root, fs::copy_options::recursive);
+    support::RunOptions options;
+    options.Cwd = root.string();
+    options.Stdin = Lines({"", "", "", "", "", "", "", ""});
+    options.Unset = {"COMSPEC", "PC_4DOS", "TMP"};
+    options.Env = {"PATH=/usr/bin:/bin", "TEMP=/tmp"};
+    support::RunResult result = support::Run((root / "bin/setup").string(), {}, options);
+    EXPECT_EQ(result.ExitCode, 4) << result.Err;
+    for (const char* directory : {"bin", "lib", "include"})
+        EXPECT_NE(result.Err.find("setup: " + (root / directory).string() + " holds a blank or one of"),
+                  std::string::npos)
+            << directory << result.Err;
+    EXPECT_NE(result.Err.find("LOCATE.BAT and MAN.BAT were not written"), std::string::npos) << result.Err;
+}
+
 // Ctrl-D typed at a question ends setup as the end of input would end any
 // Linux program's dialogue: nothing is saved, and the exit code says so.
 // Inside a line it is no character and leaves the line as it was.

@@ -28,6 +28,8 @@ namespace {
 [[maybe_unused]] const bool LocalePinned = [] {
     unsetenv("LC_ALL");
     unsetenv("LC_TIME");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANGUAGE");
     return setenv("LANG", PinnedLocale, 1) == 0;
 }();
 

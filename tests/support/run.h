@@ -17,11 +17,11 @@ struct RunResult {
     std::string Err;
 };
 
-// The locale of every test process (LANG, with LC_ALL and LC_TIME removed),
-// and so of every tool it runs unless the test sets its own: the tools take
-// the country from it when COUNTRY is not set, so no test depends on the
-// locale of the machine it runs on. C names no country: DOS's default,
-// country 1.
+// The locale of every test process (LANG, with LC_ALL, LC_TIME, LC_MESSAGES
+// and LANGUAGE removed), and so of every tool it runs unless the test sets
+// its own: the tools take the country and the language from it when COUNTRY
+// is not set, so no test depends on the locale of the machine it runs on. C
+// names no country (DOS's default, country 1) and no language (English).
 constexpr const char* PinnedLocale = "C.UTF-8";
 
 struct RunOptions {

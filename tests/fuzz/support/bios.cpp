@@ -36,6 +36,12 @@ void bios::SetCursor(uint8_t, uint8_t column, uint8_t row) {
     cursorRow = row;
 }
 
+// The screen is in a text mode, which the console writes itself: the
+// services it uses in graphics modes alone change nothing.
+void bios::Teletype(uint8_t, uint8_t, uint8_t) {}
+
+void bios::BlankWindow(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+
 bool bios::HasEgaBios() { return true; }
 
 bool bios::HasVgaBios() { return true; }

@@ -96,6 +96,37 @@ TEST(TerminalPty, ATerminalThatGivesNoCursorReportStartsAtTheBottomRow) {
     EXPECT_EQ(run.Result, "0,24");
 }
 
+// Only a terminal whose TERM is one that answers is asked where its cursor
+// is: any other would show the question and hold every start up while the
+// tool waits. Not asked, it gets the plain stream.
+TEST(TerminalPty, OnlyATerminalThatAnswersIsAskedForItsCursor) {
+    for (const char* term : {"sun", "ansi", "wyse50"}) {
+        auto run = RunOnPty(
+            [term] {
+                setenv("TERM", term, 1);
+                return Cursor() + (display::PlainStream() ? " plain" : "");
+            },
+            PtyOptions{});
+        ASSERT_TRUE(run.Finished) << term;
+        EXPECT_EQ(run.Result, "0,24 plain") << term;
+        EXPECT_EQ(run.Terminal.find("\033[6n"), std::string::npos) << term;
+    }
+    for (const char* term : {"xterm-256color", "screen.xterm-256color", "tmux-256color", "linux", "vt100", "vt220",
+                             "rxvt-unicode"}) {
+        PtyOptions options;
+        options.CursorReply = "\033[3;7R";
+        auto run = RunOnPty(
+            [term] {
+                setenv("TERM", term, 1);
+                return Cursor();
+            },
+            options);
+        ASSERT_TRUE(run.Finished) << term;
+        EXPECT_EQ(run.Result, "6,2") << term;
+        EXPECT_NE(run.Terminal.find("\033[6n"), std::string::npos) << term;
+    }
+}
+
 // A report whose numbers run on is no position: the tool starts as on a
 // terminal that gives none, and no number overflows on the way.
 TEST(TerminalPty, AReportWithEndlessNumbersIsNoPosition) {
@@ -357,6 +388,18 @@ TEST(TerminalPty, AKeyPastTheRoomBeeps) {
     auto run = RunOnPty([&] { return ReadTypedLine(line); }, options);
     ASSERT_TRUE(run.Finished);
     EXPECT_EQ(Count(After(run.Terminal, "<line>"), "\a"), 3u);
+}
+
+// A character that code page 437 lacks, and Ctrl-D inside a line, cannot be
+// taken: each rings the bell, and the line holds the rest.
+TEST(TerminalPty, ACharacterThatCannotBeTakenBeeps) {
+    const TypedLine line = {"a\xE2\x82\xAC" "b\x04" "c\r", 255, 0, 3, ""};
+    PtyOptions options;
+    options.Steps = {{"<line>", line.Typed, true}};
+    auto run = RunOnPty([&] { return ReadTypedLine(line); }, options);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Result.substr(0, 5), "3:abc");
+    EXPECT_EQ(Count(After(run.Terminal, "<line>"), "\a"), 2u);
 }
 
 // A terminal that cannot position its cursor keeps its own line editing,
