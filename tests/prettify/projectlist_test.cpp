@@ -194,6 +194,13 @@ TEST_F(PrettifyProjectList, EveryDiffIsWhatDiffPrints) {
     EXPECT_GT(changed, 30);
     EXPECT_EQ(check.ExitCode, 5);
     EXPECT_EQ(check.Out, expected);
+    // And patch, given the diff, makes the old tree the new one.
+    support::WriteFile(scratch_ / "check.diff", check.Out);
+    fs::create_directory(scratch_ / "patched");
+    fs::copy(scratch_ / "old", scratch_ / "patched/gen", fs::copy_options::recursive);
+    support::RunResult patch = support::RunShell("patch -p1 -s < ../check.diff", scratch_ / "patched");
+    EXPECT_EQ(patch.ExitCode, 0) << patch.Out << patch.Err;
+    EXPECT_EQ(support::RunShell("diff -r gen patched/gen", scratch_.Path()).ExitCode, 0);
 }
 
 TEST_F(PrettifyProjectList, StandardInputIsNamedDash) {
