@@ -5,6 +5,7 @@
 // 1Ah ends the list, as it ends every DOS text.
 #include "cmdline/namelist.h"
 
+#include "capacity.h"
 #include "cmdline/filelist.h"
 #include "cmdline/filters.h"
 #include "frame/messages.h"
@@ -24,6 +25,9 @@ enum : uint16_t {
 };
 
 const char EndOfText = 0x1A;
+// A longer name would be cut where an argument's name is kept, and might
+// then name another file.
+const uint8_t LongestName = PathCapacity(79);
 
 Text ListName;
 bool ListGiven;
@@ -39,22 +43,25 @@ void Fail(uint8_t code) {
 bool ReadListedName(StringRef name) {
     const char separator = NulSeparated ? '\0' : '\n';
     for (;;) {
-        char c = ReadTextChar(ListFile);
-        if (c == EndOfText) {
-            if (TakeTextError(ListFile) != 0) {
+        unsigned length = 0;
+        char c;
+        while ((c = ReadTextChar(ListFile)) != separator && c != EndOfText)
+            if (++length <= name.Capacity) name[length] = c;
+        // A read error ends the list, and the name it cut short, which
+        // might name another file, is not taken.
+        bool failed = TakeTextError(ListFile) != 0;
+        if (failed || (c == EndOfText && length == 0)) {
+            if (failed) {
                 ShowCommonMessage(MessageReadError, ListName);
                 Fail(4);
             }
             CloseText(ListFile);
             return false;
         }
-        unsigned length = 0;
-        for (; c != separator && c != EndOfText; c = ReadTextChar(ListFile))
-            if (++length <= name.Capacity) name[length] = c;
         bool fits = length <= name.Capacity;
         if (fits && !NulSeparated && length > 0 && name[length] == '\r') --length;
         name.SetLength(length);
-        if (fits && names::ListedNameDosForm(name.Chars(), name.Length(), name.Raw, name.Capacity)) {
+        if (fits && names::ListedNameDosForm(name.Chars(), name.Length(), name.Raw, LongestName)) {
             if (name.Length() != 0) return true;
             continue;
         }
