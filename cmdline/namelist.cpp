@@ -39,18 +39,21 @@ void Fail(uint8_t code) {
 bool ReadListedName(StringRef name) {
     const char separator = NulSeparated ? '\0' : '\n';
     for (;;) {
-        char c = ReadTextChar(ListFile);
-        if (c == EndOfText) {
-            if (TakeTextError(ListFile) != 0) {
+        unsigned length = 0;
+        char c;
+        while ((c = ReadTextChar(ListFile)) != separator && c != EndOfText)
+            if (++length <= name.Capacity) name[length] = c;
+        // A read error ends the list, and the name it cut short, which
+        // might name another file, is not taken.
+        bool failed = TakeTextError(ListFile) != 0;
+        if (failed || (c == EndOfText && length == 0)) {
+            if (failed) {
                 ShowCommonMessage(MessageReadError, ListName);
                 Fail(4);
             }
             CloseText(ListFile);
             return false;
         }
-        unsigned length = 0;
-        for (; c != separator && c != EndOfText; c = ReadTextChar(ListFile))
-            if (++length <= name.Capacity) name[length] = c;
         bool fits = length <= name.Capacity;
         if (fits && !NulSeparated && length > 0 && name[length] == '\r') --length;
         name.SetLength(length);

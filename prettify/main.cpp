@@ -10,6 +10,7 @@
 #include "pc/names.h"
 #include "prettify/options.h"
 #include "prettify/project.h"
+#include "prettify/projectlist.h"
 #include "prettify/rewrite.h"
 #include "prettify/wordlists.h"
 
@@ -19,7 +20,7 @@ namespace {
 // output.
 ArgumentNode StandardStreams;
 
-enum : uint16_t { MessageTooManyNames = 20, MessageListWithoutRun = 44 };
+enum : uint16_t { MessageTooManyNames = 20, MessageDiffWithoutCheck = 28, MessageListWithoutRun = 44 };
 
 }  // namespace
 
@@ -47,6 +48,11 @@ int main() {
         ShowMessage(MessageTooManyNames);
         ExitProgram(1);
     }
+    // A diff is what a check shows in place of the names.
+    if (OptionCount[LetterIndex(DiffLetter)] > 0 && !check) {
+        ShowMessage(MessageDiffWithoutCheck);
+        ExitProgram(1);
+    }
     const ArgumentNode* argument = ArgumentList;
     if (argument == nullptr && !NamesBeyondArguments()) {
         // Files are rewritten in place only when they are named.
@@ -59,6 +65,7 @@ int main() {
     KeepComments = OptionCount[LetterIndex(KeepCommentsLetter)] > 0;
     ChooseCaseStyles();
     Words.Init(sizeof(void*));
+    if (OptionCount[LetterIndex(NoProjectLetter)] == 0) FindProjectList();
     if (!LoadWordLists()) ExitProgram(1);
     if (check || replace) RunOverFiles(argument, replace);
     RewriteFile(argument);

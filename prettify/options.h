@@ -1,7 +1,8 @@
 // prettify's option table: help, the version, the INCLUDE files, the case
 // styles of the two sections of the word list, comments left as they
-// stand, and the runs over many files: rewriting them in place, checking
-// them, the patterns a directory's tree is searched with, and the list of
+// stand, the project's word list left out, and the runs over many files:
+// rewriting them in place, checking them (naming the files or showing a
+// diff), the patterns a directory's tree is searched with, and the list of
 // names that such a run also takes.
 #pragma once
 
@@ -23,13 +24,19 @@ constexpr OptionSpec PrettifyOptions[] = {
     OptionRow("COMMENTS", "KEEP", 'L', 0),
     OptionRow("FILES-FROM", "", 'F', OptionTakesValue),
     OptionRow("NULL", "", 'Z', 0),
+    OptionRow("DIFF", "", 'D', 0),
+    OptionRow("NO-PROJECT", "", 'N', 0),
 };
-static_assert(sizeof PrettifyOptions == 15 * sizeof(OptionSpec), "a row is 32 bytes");
+static_assert(sizeof PrettifyOptions == 17 * sizeof(OptionSpec), "a row is 32 bytes");
 
 // The letters of the runs over many files.
 const char WriteLetter = 'W';
 const char CheckLetter = 'C';
 const char MatchLetter = 'M';
+// A check shows what it would change as a unified diff.
+const char DiffLetter = 'D';
+// No project word list is looked for.
+const char NoProjectLetter = 'N';
 // Comments are left as they stand.
 const char KeepCommentsLetter = 'L';
 // The names of a run over many files are also read from a list, and names

@@ -12,7 +12,9 @@
 #include "frame/text.h"
 #include "frame/textfile.h"
 #include "pc/dos.h"
+#include "prettify/diff.h"
 #include "prettify/options.h"
+#include "prettify/projectlist.h"
 #include "prettify/rewrite.h"
 
 namespace {
@@ -21,6 +23,7 @@ enum : uint16_t {
     MessageWriteSummary = 10,   // "Files read: $, rewritten: $."
     MessageSummary = 11,        // the summary with its numbers filled in
     MessageCheckSummary = 12,   // "Files read: $, to be rewritten: $."
+    WithList = 17,              // 27 and 29: the same, naming the project's list
     MessageNotFound = 17,       // common
 };
 
@@ -28,7 +31,7 @@ enum : uint16_t {
 const char SourcePatterns[] = "*.PAS *.PP *.INC *.DPR *.LPR";
 
 // The summary's text from the database, each '$' in turn replaced by the
-// next number.
+// next number, then by the project's list.
 void ShowSummary(uint16_t number, int32_t read, int32_t changed) {
     LineString text;
     LineString line;
@@ -42,13 +45,23 @@ void ShowSummary(uint16_t number, int32_t read, int32_t changed) {
     int32_t numbers[2] = {read, changed};
     unsigned next = 0;
     for (unsigned i = 1; i <= text.Length(); ++i) {
-        if (text[i] == '$' && next < 2) AppendDecimal(line, numbers[next++]);
-        else AppendChar(line, text[i]);
+        if (text[i] == '$' && next < 2) {
+            AppendDecimal(line, numbers[next++]);
+        } else if (text[i] == '$' && next == 2) {
+            // A name, marked as a message's argument is.
+            if constexpr (NamesMarked) AppendChar(line, NameOpens);
+            AppendString(line, ProjectList);
+            if constexpr (NamesMarked) AppendChar(line, NameCloses);
+            ++next;
+        } else {
+            AppendChar(line, text[i]);
+        }
     }
     ShowMessage(MessageSummary, line);
 }
 
 bool Replace;
+bool Diff;
 // The names -C lists end with a NUL rather than a line end.
 bool NullEnded;
 int32_t FilesRead;
@@ -75,11 +88,12 @@ void RunOverName(Text argument, bool listed) {
         bool standardInput = name.Empty();
         ++FilesRead;
         uint8_t code;
-        uint8_t outcome = PassSource(name, Replace && !standardInput, code);
+        uint8_t outcome = Diff ? DiffSource(name, code) : PassSource(name, Replace && !standardInput, code);
         if (outcome == SourceFailed && code > Failure) Failure = code;
         if (outcome != SourceDiffers) continue;
         ++FilesChanged;
-        if (!Replace) WriteNameLine(OutputFile, DisplayName(name), NullEnded);
+        // A diff takes the name's place.
+        if (!Replace && !Diff) WriteNameLine(OutputFile, DisplayName(name), NullEnded);
     }
     if (any) return;
     // A walk that could not search where the name leads has said why.
@@ -92,6 +106,7 @@ void RunOverName(Text argument, bool listed) {
 
 void RunOverFiles(const ArgumentNode* arguments, bool replace) {
     Replace = replace;
+    Diff = !replace && OptionCount[LetterIndex(DiffLetter)] > 0;
     NullEnded = OptionCount[LetterIndex(NullLetter)] > 0;
     for (const ArgumentNode* argument = arguments; argument; argument = argument->Next)
         RunOverName(argument->Text, false);
@@ -101,6 +116,7 @@ void RunOverFiles(const ArgumentNode* arguments, bool replace) {
     // An entry the walk could not reach fails the run as a file that
     // cannot be opened does.
     if (WalkFailed() && Failure < 3) Failure = 3;
-    ShowSummary(replace ? MessageWriteSummary : MessageCheckSummary, FilesRead, FilesChanged);
+    ShowSummary((replace ? MessageWriteSummary : MessageCheckSummary) + (ProjectList.Empty() ? 0 : WithList),
+                FilesRead, FilesChanged);
     ExitProgram(Failure != 0 ? Failure : !replace && FilesChanged != 0 ? CheckFoundChanges : 0);
 }

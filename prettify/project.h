@@ -13,5 +13,7 @@ const uint8_t CheckFoundChanges = 5;
 
 // Runs over the files the arguments name (an empty argument: standard
 // input, checked only) and ends the program. With `replace` files are
-// rewritten, else checked.
+// rewritten, else checked: each file to rewrite is named or, with DIFF,
+// shown as a diff. The closing line names the project's word list when one
+// was read.
 [[noreturn]] void RunOverFiles(const ArgumentNode* arguments, bool replace);

@@ -365,16 +365,19 @@ void WriteError(uint16_t error) {
     Discard = true;
 }
 
+// Where the pass writes: OutputFile, or a stream of PassSourceInto's.
+TextFile* Target = &OutputFile;
+
 void Write(const char* from, const char* to) {
     if (from == to || Discard) return;
-    WriteBytes(OutputFile, from, static_cast<uint16_t>(to - from));
-    if (uint16_t error = TakeTextError(OutputFile)) WriteError(error);
+    WriteBytes(*Target, from, static_cast<uint16_t>(to - from));
+    if (uint16_t error = TakeTextError(*Target)) WriteError(error);
 }
 
 void Flush() {
     if (Discard) return;
-    FlushText(OutputFile);
-    if (uint16_t error = TakeTextError(OutputFile)) WriteError(error);
+    FlushText(*Target);
+    if (uint16_t error = TakeTextError(*Target)) WriteError(error);
 }
 
 // --- The rules ---
@@ -863,4 +866,17 @@ uint8_t PassSource(Text name, bool replace, uint8_t& failureCode) {
         return SourceFailed;
     }
     return SourceDiffers;
+}
+
+bool PassSourceInto(Text name, TextFile& stream) {
+    InputErrorsEndRun = false;
+    WriteErrorsEndRun = false;
+    if (!OpenCharInput(name)) return false;
+    Target = &stream;
+    Discard = false;
+    StartPass(name);
+    PassInput(false);
+    CloseCharInput();
+    Target = &OutputFile;
+    return !InputFailed && !WriteBroken;
 }

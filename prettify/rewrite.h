@@ -9,6 +9,7 @@
 
 #include "cmdline/options.h"
 #include "frame/strings.h"
+#include "frame/textfile.h"
 
 // Rewrites the input the argument names (empty: standard input) to standard
 // output or, when a second argument follows, to a temporary file that then
@@ -30,3 +31,8 @@ enum : uint8_t { SourceAsListed, SourceDiffers, SourceFailed };
 // reported naming the file and gives SourceFailed, with its exit code in
 // `failureCode`; the run goes on.
 uint8_t PassSource(Text name, bool replace, uint8_t& failureCode);
+
+// The result of one source of a run over many files, written to `stream`,
+// which is bound for writing and is flushed, not closed. False after a read
+// or write error; the caller reports it.
+bool PassSourceInto(Text name, TextFile& stream);

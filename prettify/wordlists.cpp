@@ -12,6 +12,7 @@
 #include "pc/farmemory.h"
 #include "pc/heap.h"
 #include "pc/psp.h"
+#include "prettify/projectlist.h"
 #include "prettify/wordchars.h"
 
 WordTable Words;
@@ -92,23 +93,24 @@ CaseStyle StyleFromOption(char letter, CaseStyle fallback, uint16_t invalid) {
 // spelling stored under its key in the same memory, so that repeats never
 // use up the heap.
 void EnterWord(Text line, CaseStyle style) {
-    String<WordCapacity> word;
-    CopyString(word, line);
-    TrimRight(word);
-    if (word.Empty() || style == StyleUnchanged) return;
-    uint8_t length = word.Length();
-    String<WordCapacity> key;
-    CopyString(key, word);
-    for (uint8_t i = 1; i <= length; ++i) key[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(key[i])));
-    String<WordCapacity> form;
-    // A style changes ASCII letters only: every other byte is spelled as
-    // listed.
-    CopyString(form, word);
-    if (style == StyleUpper) UpperAscii(form);
-    if (style == StyleLower) LowerAscii(form);
+    // Cut to the capacity, then trimmed.
+    uint8_t length = line.Length < WordCapacity ? line.Length : WordCapacity;
+    while (length > 0 && (line.Chars[length - 1] == ' ' || line.Chars[length - 1] == '\t')) --length;
+    if (length == 0 || style == StyleUnchanged) return;
+    Text word(line.Chars, length);
     WordEntry entry;
     entry.Length = length;
-    CopyBytes(entry.Chars, form.Chars(), length);
+    char keyChars[WordCapacity];
+    for (uint8_t i = 0; i < length; ++i) {
+        char c = line.Chars[i];
+        keyChars[i] = static_cast<char>(FoldedLetter(static_cast<uint8_t>(c)));
+        // A style changes ASCII letters only: every other byte is spelled
+        // as listed.
+        if (style == StyleUpper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (style == StyleLower && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        entry.Chars[i] = c;
+    }
+    Text key(keyChars, length);
     // The same key is the same length: the stored record takes the new
     // spelling in its place.
     void* item = Words.Lookup(key);
@@ -236,8 +238,9 @@ bool LoadWordLists() {
     if (!ReadAndClose(list, Section::Keywords)) ExitProgram(4);
 
     // Every INCLUDE list is tried, so that one run names every list that
-    // failed; then none of the files is touched.
-    bool included = true;
+    // failed; then none of the files is touched. The project's list comes
+    // first, so that the command line's lists spell over it.
+    bool included = ProjectList.Empty() || ReadIncludedList(ProjectList);
     unsigned include = LetterIndex('I');
     while (OptionCount[include] > 0) {
         OptionValueNode* value = OptionValues[include];

@@ -64,9 +64,10 @@ Text EntryKey(const void* entry);
 // character by character.
 bool EntryHasKey(const void* entry, Text key);
 
-// Sets the word table up and fills it from the list file and the INCLUDE
-// files, in that order, so that a later word replaces an earlier one with
-// the same key. False when the list file cannot be opened (reported). Every
-// INCLUDE list is tried; when one cannot be opened or read, each such list is
-// named and the run ends with 3 after the last.
+// Sets the word table up and fills it from the list file, the project's
+// list (projectlist.h, when one was found) and the INCLUDE files, in that order, so that a
+// later word replaces an earlier one with the same key. False when the list
+// file cannot be opened (reported). Every other list is tried; when one
+// cannot be opened or read, each such list is named and the run ends with 3
+// after the last.
 bool LoadWordLists();

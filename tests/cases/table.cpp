@@ -408,6 +408,8 @@ bool BiosKey(const std::string& key, unsigned& code) {
     else if (key == "Escape") code = 0x011B;
     else if (key == "Space") code = 0x3920;
     else if (key == "C-c") code = 0x2E03;
+    else if (key == "C-d") code = 0x2004;
+    else if (key == "C-z") code = 0x2C1A;
     else if (key.size() == 1) code = static_cast<unsigned char>(key[0]);
     else return false;
     return true;

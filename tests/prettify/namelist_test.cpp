@@ -176,6 +176,11 @@ TEST_F(PrettifyNameLists, FaultsOfAListAreNamedAndTheOtherNamesDone) {
     EXPECT_NE(run.Err.find("longer than a name can be"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("File not found: missing.pas"), std::string::npos) << run.Err;
     EXPECT_EQ(NotRewritten({"a.pas"}), std::vector<std::string>{});
+
+    // A list that cannot be read (standard input a directory) fails the run.
+    support::RunResult unreadable = Shell("\"$TOOL\" -C --files-from=- < .");
+    EXPECT_EQ(unreadable.ExitCode, 4) << unreadable.Err;
+    EXPECT_NE(unreadable.Err.find("Error reading the input"), std::string::npos) << unreadable.Err;
 }
 
 // Arguments far past a tail's 255 characters.

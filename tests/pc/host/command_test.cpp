@@ -277,6 +277,26 @@ TEST_F(Copy, ReadOnlyTargetIsNotReplaced) {
     EXPECT_EQ(Content("to/noext"), "n");
 }
 
+// Each file is written beside its target and renamed over it once it holds
+// the source's bytes: a link there is replaced, never followed, and a file
+// that does not fit (a full disk) leaves nothing, not even a temporary file.
+TEST_F(Copy, ALinkInTheTargetIsReplacedAndAFailedCopyLeavesNothing) {
+    support::WriteFile(scratch_ / "kept.txt", "someone's own");
+    std::filesystem::create_symlink(scratch_ / "kept.txt", scratch_ / "to/a.pas");
+    std::filesystem::create_symlink(scratch_ / "planted", scratch_ / "to/noext");
+    support::RunResult result = support::RunShell("trap '' XFSZ; ulimit -f 100; exec " + support::ToolPath("command") +
+                                                      " '/ccopy " + Dos("src") + "\\*.* " + Dos("to") + "'",
+                                                  scratch_.Path());
+    EXPECT_EQ(result.ExitCode, 1) << result.Err;
+    EXPECT_NE(result.Err.find("Cannot copy " + scratch_ / "src/B.PAS"), std::string::npos) << result.Err;
+    EXPECT_EQ(Content("kept.txt"), "someone's own");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(scratch_ / "planted")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(scratch_ / "to/a.pas")));
+    EXPECT_EQ(Content("to/a.pas"), "program a;");
+    EXPECT_EQ(Content("to/noext"), "n");
+    EXPECT_EQ(Copied(), (std::vector<std::string>{"a.pas", "noext"}));
+}
+
 // Into a file or a pipe it writes the host's text, as the tools do, so that
 // a log of a tool and its copies has one kind of line end, and names the
 // files as the host does.
