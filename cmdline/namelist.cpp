@@ -48,7 +48,7 @@ bool ReadListedName(StringRef name) {
         bool failed = TakeTextError(ListFile) != 0;
         if (failed || (c == EndOfText && length == 0)) {
             if (failed) {
-                ShowCommonMessage(MessageReadError, ListName);
+                ShowCommonNameMessage(MessageReadError, ListName);
                 Fail(4);
             }
             CloseText(ListFile);
@@ -61,7 +61,7 @@ bool ReadListedName(StringRef name) {
             if (name.Length() != 0) return true;
             continue;
         }
-        ShowCommonMessage(MessageNameTooLong, name);
+        ShowCommonNameMessage(MessageNameTooLong, name);
         Fail(3);
     }
 }
@@ -79,7 +79,7 @@ void OpenNameList(Text listName, bool nulSeparated) {
         Asciiz path;
         MakeAsciiz(listName, path);
         if (dos::OpenFile(path.Chars, dos::AccessRead, handle) != dos::ErrorNone) {
-            ShowCommonMessage(MessageCannotOpen, listName);
+            ShowCommonNameMessage(MessageCannotOpen, listName);
             Fail(3);
             return;
         }
