@@ -5,6 +5,7 @@
 // 1Ah ends the list, as it ends every DOS text.
 #include "cmdline/namelist.h"
 
+#include "capacity.h"
 #include "cmdline/filelist.h"
 #include "cmdline/filters.h"
 #include "frame/messages.h"
@@ -24,6 +25,9 @@ enum : uint16_t {
 };
 
 const char EndOfText = 0x1A;
+// A longer name would be cut where an argument's name is kept, and might
+// then name another file.
+const uint8_t LongestName = PathCapacity(79);
 
 Text ListName;
 bool ListGiven;
@@ -48,7 +52,7 @@ bool ReadListedName(StringRef name) {
         bool failed = TakeTextError(ListFile) != 0;
         if (failed || (c == EndOfText && length == 0)) {
             if (failed) {
-                ShowCommonMessage(MessageReadError, ListName);
+                ShowCommonNameMessage(MessageReadError, ListName);
                 Fail(4);
             }
             CloseText(ListFile);
@@ -57,11 +61,11 @@ bool ReadListedName(StringRef name) {
         bool fits = length <= name.Capacity;
         if (fits && !NulSeparated && length > 0 && name[length] == '\r') --length;
         name.SetLength(length);
-        if (fits && names::ListedNameDosForm(name.Chars(), name.Length(), name.Raw, name.Capacity)) {
+        if (fits && names::ListedNameDosForm(name.Chars(), name.Length(), name.Raw, LongestName)) {
             if (name.Length() != 0) return true;
             continue;
         }
-        ShowCommonMessage(MessageNameTooLong, name);
+        ShowCommonNameMessage(MessageNameTooLong, name);
         Fail(3);
     }
 }
@@ -79,7 +83,7 @@ void OpenNameList(Text listName, bool nulSeparated) {
         Asciiz path;
         MakeAsciiz(listName, path);
         if (dos::OpenFile(path.Chars, dos::AccessRead, handle) != dos::ErrorNone) {
-            ShowCommonMessage(MessageCannotOpen, listName);
+            ShowCommonNameMessage(MessageCannotOpen, listName);
             Fail(3);
             return;
         }

@@ -149,7 +149,7 @@ TEST_F(PrettifyProjectList, AListThatCannotBeReadEndsTheRun) {
     fs::create_symlink("/proc/self/mem", project_ + "/prettify.lst");
     support::RunResult run = Prettify({"-W", "src"}, project_);
     EXPECT_EQ(run.ExitCode, 3);
-    EXPECT_EQ(run.Err, "\nprettify: Error reading the input prettify.lst\n");
+    EXPECT_EQ(run.Err, "prettify: Error reading the input prettify.lst\n");
     EXPECT_EQ(support::ReadFile(project_ + "/src/units/u.pp"), "var f: tfoobar;\r\nbegin end\r\n");
 }
 
