@@ -52,7 +52,7 @@ bool ReadListedName(StringRef name) {
         bool failed = TakeTextError(ListFile) != 0;
         if (failed || (c == EndOfText && length == 0)) {
             if (failed) {
-                ShowCommonMessage(MessageReadError, ListName);
+                ShowCommonNameMessage(MessageReadError, ListName);
                 Fail(4);
             }
             CloseText(ListFile);
@@ -65,7 +65,7 @@ bool ReadListedName(StringRef name) {
             if (name.Length() != 0) return true;
             continue;
         }
-        ShowCommonMessage(MessageNameTooLong, name);
+        ShowCommonNameMessage(MessageNameTooLong, name);
         Fail(3);
     }
 }
@@ -83,7 +83,7 @@ void OpenNameList(Text listName, bool nulSeparated) {
         Asciiz path;
         MakeAsciiz(listName, path);
         if (dos::OpenFile(path.Chars, dos::AccessRead, handle) != dos::ErrorNone) {
-            ShowCommonMessage(MessageCannotOpen, listName);
+            ShowCommonNameMessage(MessageCannotOpen, listName);
             Fail(3);
             return;
         }

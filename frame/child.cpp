@@ -1,7 +1,8 @@
 // Child programs. The child gets the memory above the heap's top and runs
-// with the Ctrl-Break vector the system had, so that a break while it runs is
-// the child's own affair; both are taken back when it has ended, and a break
-// recorded meanwhile is acted on then. Our buffered output goes out first.
+// with a Ctrl-Break vector that passes a break on to the system's handler,
+// so that the child sees it as its own; both are taken back when it has
+// ended. A break while it ran ends the run then, as one recorded meanwhile
+// does. Our buffered output goes out first.
 #include "frame/child.h"
 
 #include "frame/frame.h"
@@ -43,11 +44,13 @@ uint16_t RunProgram(Text program, Text commandLine) {
     // Before the frame is up INT 1Bh still holds the system's handler.
     bool exchange = FrameStage >= 1;
     dos::FarPointer own = dos::GetInterruptVector(BreakVector);
-    if (exchange) dos::SetInterruptVector(BreakVector, SavedBreakVector);
+    dos::TakeChildBreak();
+    if (exchange) dos::SetInterruptVector(BreakVector, dos::ChildBreakWatch());
 
     uint16_t error = dos::Execute(path.Chars, tail);
 
     if (exchange) dos::SetInterruptVector(BreakVector, own);
+    if (dos::TakeChildBreak()) BreakHandler();
     // A child that stayed resident holds memory above our block: the heap
     // cannot have its area back, and the run ends before it takes any of it.
     if (ResizeBelow(heap::LimitSegment()) != dos::ErrorNone) HeapErrorHandler(1);

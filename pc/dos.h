@@ -116,7 +116,10 @@ void EndLineInput();
 // 4Bh, AL = 0: load and run a program with a command tail (length byte, then
 // the characters) and the program's own environment; returns when it has ended.
 uint16_t Execute(const char* program, const uint8_t* commandTail);
-// 4Dh: the exit code of the last child in the low byte, how it ended in the high byte.
+// 4Dh: the exit code of the last child in the low byte, how it ended in the
+// high byte (1: by a break). Read once after the child, so that it can be
+// asked again.
+enum : uint8_t { ChildEndedByBreak = 1 };
 uint16_t ChildExitCode();
 
 // 4Ah: resize the memory block at a segment to a number of paragraphs.
@@ -132,6 +135,12 @@ FarPointer GetInterruptVector(uint8_t vector);                   // 35h
 void SetInterruptVector(uint8_t vector, FarPointer address);     // 25h
 // The far address under which a routine of the program can be installed.
 FarPointer RoutineAddress(InterruptRoutine routine);
+// While a child runs, the Ctrl-Break vector holds this handler: it notes the
+// break and passes it on to the handler the program found at its start, so
+// that the child sees it as it would have; TakeChildBreak tells whether one
+// was noted since it was last asked.
+FarPointer ChildBreakWatch();
+bool TakeChildBreak();
 
 [[noreturn]] void Terminate(uint8_t exitCode);  // 4Ch
 

@@ -344,7 +344,7 @@ Replacement NamedOutput;
     ExitCleanup = nullptr;
     // A reader that went away (a broken pipe) needs no word.
     if (error != dos::ErrorBrokenPipe) {
-        WriteLineEnd(MessageFile);
+        EndLineBeforeMessage();
         ShowNameMessage(MessageWriteError, OutputName);
     }
     ExitProgram(4);

@@ -138,7 +138,14 @@ bool RunCopy(Text source, Text target) {
     AppendString(line, Text("\\*.* "));
     if (line.Length() + target.Length > CommandTailRoom) return false;
     AppendString(line, target);
-    return RunProgram(SetupSettings.ShellPath, line) == dos::ErrorNone;
+    if (RunProgram(SetupSettings.ShellPath, line) != dos::ErrorNone) return false;
+    // A copy that a break ended is the run's break: nothing more is
+    // deleted or written.
+    if (dos::ChildExitCode() >> 8 == dos::ChildEndedByBreak) {
+        BreakHandler();
+        CheckBreak();
+    }
+    return true;
 }
 
 // Which of the directory's files, by their place in its listing, the target

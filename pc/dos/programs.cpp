@@ -11,6 +11,9 @@ extern "C" [[gnu::regparm(0)]] uint16_t ExecuteProgram(const char* path, void* p
 
 namespace {
 
+uint16_t LastExitCode;
+
+
 // What 4Bh 00h reads: the environment (0: a copy of ours), the command tail
 // and the two file control blocks, as far pointers.
 struct ExecParameters {
@@ -42,14 +45,16 @@ uint16_t dos::Execute(const char* program, const uint8_t* commandTail) {
     UseOwnDosHandlers(false);
     uint16_t error = ExecuteProgram(program, &parameters);
     UseOwnDosHandlers(true);
+    // DOS gives the exit code once only.
+    if (error == ErrorNone) {
+        Registers r = {0x4D00, 0, 0, 0, 0, 0};
+        DosCall(r);
+        LastExitCode = r.ax;
+    }
     return error;
 }
 
-uint16_t dos::ChildExitCode() {
-    Registers r = {0x4D00, 0, 0, 0, 0, 0};
-    DosCall(r);
-    return r.ax;
-}
+uint16_t dos::ChildExitCode() { return LastExitCode; }
 
 uint16_t dos::ResizeMemory(uint16_t segment, uint16_t paragraphs) {
     uint16_t ax = 0x4A00;

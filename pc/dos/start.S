@@ -184,6 +184,23 @@ ControlCHandler:
     movl $1, %eax
     jmp LineInputEnd
 
+// INT 1Bh while a child runs: the break is noted and goes on to the handler
+// the program found at its start, which lets DOS break the child.
+    .globl ChildBreakHandler
+ChildBreakHandler:
+    movb $1, %cs:ChildBreakSeen
+    ljmpw *%cs:EntryBreakVector
+
+ChildBreakSeen:
+    .byte 0
+
+// bool ChildBreakNoted(): whether ChildBreakHandler ran since the last call.
+    .globl ChildBreakNoted
+ChildBreakNoted:
+    xorl %eax, %eax
+    xchgb %al, %cs:ChildBreakSeen
+    retl
+
 // uint16_t ReadConsoleLine(uint8_t* buffer): INT 21h 0Ah into the buffer;
 // 1 when a break abandoned it (see ControlCHandler), else 0.
     .globl ReadConsoleLine

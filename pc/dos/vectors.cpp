@@ -14,6 +14,8 @@ void RoutineHandler3();
 void IgnoreInterrupt();
 void ControlCHandler();
 void CriticalErrorHandler();
+void ChildBreakHandler();
+bool ChildBreakNoted();
 dos::InterruptRoutine InstalledRoutines[4];
 }
 
@@ -64,6 +66,10 @@ dos::FarPointer dos::RoutineAddress(InterruptRoutine routine) {
     InstalledRoutines[index] = routine;
     return InCode(RoutineHandlers[index]);
 }
+
+dos::FarPointer dos::ChildBreakWatch() { return InCode(ChildBreakHandler); }
+
+bool dos::TakeChildBreak() { return ChildBreakNoted(); }
 
 void InstallDosHandlers() {
     SystemControlC = dos::GetInterruptVector(ControlCVector);

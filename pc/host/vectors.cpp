@@ -52,6 +52,23 @@ private:
 
 }  // namespace
 
+namespace {
+
+// SIGINT reaches the child as well: the break only needs noting.
+volatile sig_atomic_t ChildBroken;
+
+void NoteChildBreak() { ChildBroken = 1; }
+
+}  // namespace
+
+dos::FarPointer dos::ChildBreakWatch() { return RoutineAddress(NoteChildBreak); }
+
+bool dos::TakeChildBreak() {
+    bool broken = ChildBroken != 0;
+    ChildBroken = 0;
+    return broken;
+}
+
 dos::InterruptRoutine InstalledRoutine(uint8_t vector) {
     dos::FarPointer address = Vectors[vector];
     if (address.Segment != CodeSegment() || address.Offset < FirstRoutineOffset) return nullptr;

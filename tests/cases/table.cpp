@@ -219,7 +219,8 @@ bool ReadTable(const std::string& path, std::vector<Case>& cases, std::string& e
         } else if (keyword == "machine") {
             c.Machine = value;
         } else if (keyword == "mode") {
-            if (value != "40x25" && value != "80x43" && value != "80x50" && value != "page1")
+            if (value != "40x25" && value != "80x43" && value != "80x50" && value != "page1" && value != "320x200x4" &&
+                value != "640x480x16")
                 return fail("unknown mode " + value);
             c.Mode = value;
         } else if (keyword == "exit") {

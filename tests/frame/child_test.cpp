@@ -98,11 +98,18 @@ TEST_F(ChildTest, MemoryAndBreakVectorAreHandedOverAroundTheChild) {
     // the paragraphs below them.
     snprintf(shrink, sizeof shrink, "int21 ah=4a bx=%04x es=%04x", top - segment, segment);
     snprintf(grow, sizeof grow, "int21 ah=4a bx=%04x es=%04x", limit - segment, segment);
-    // The system's own vector is the BIOS's lone IRET on the host.
+    // The system's own vector is the BIOS's lone IRET on the host; while the
+    // child runs, a routine of the program's own notes a break and passes it
+    // on to that vector.
+    ASSERT_GE(around.size(), 3u);
+    std::string watch = around[2].substr(18);
+    EXPECT_NE(watch, installed);
+    EXPECT_NE(watch, "ds:dx=f000:ff53");
+    EXPECT_EQ(watch.substr(0, 10), installed.substr(0, 10));  // the same code segment
     std::vector<std::string> want = {
         "int21 ah=25 al=1b " + installed,
         shrink,
-        "int21 ah=25 al=1b ds:dx=f000:ff53",
+        "int21 ah=25 al=1b " + watch,
         "int21 ah=4b al=00 name=\"C:\\COMMAND.COM\" tail=\"/cexit 0\"",
         "int21 ah=25 al=1b " + installed,
         grow,
