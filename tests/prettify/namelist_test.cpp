@@ -197,7 +197,9 @@ TEST_F(PrettifyNameLists, AnOptionAmongTheNamesBeyondTheTailIsRefused) {
     args.push_back("-Kl");
     support::RunResult run = Prettify(args);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Err.find("option"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("prettify: An option follows the names a DOS command line has no room for"),
+              std::string::npos)
+        << run.Err;
     EXPECT_EQ(NotRewritten({names[0]}), std::vector<std::string>{names[0]}) << "nothing is rewritten";
 
     // After "--" a name that begins with '-' is a name.
