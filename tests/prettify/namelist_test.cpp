@@ -181,6 +181,10 @@ TEST_F(PrettifyNameLists, FaultsOfAListAreNamedAndTheOtherNamesDone) {
     support::RunResult unreadable = Shell("\"$TOOL\" -C --files-from=- < .");
     EXPECT_EQ(unreadable.ExitCode, 4) << unreadable.Err;
     EXPECT_NE(unreadable.Err.find("Error reading the input"), std::string::npos) << unreadable.Err;
+    // Standard input closed is no empty list.
+    support::RunResult closed = Shell("\"$TOOL\" -C --files-from=- <&-");
+    EXPECT_EQ(closed.ExitCode, 3) << closed.Err;
+    EXPECT_NE(closed.Err.find("Cannot read the standard input: it is closed."), std::string::npos) << closed.Err;
 }
 
 // Arguments far past a tail's 255 characters.
