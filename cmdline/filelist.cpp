@@ -148,7 +148,8 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
     for (unsigned i = firstAt; i <= rest.Length; ++i)
         if (rest[i] == '\\') ++depthLimit;
     // In 32 bits, so that no depth wraps the request; one past the heap's
-    // reach is a path too long to walk.
+    // reach (a path of doubled backslashes, which the tools collapse before)
+    // is a path too long to walk.
     uint32_t levelsBytes = static_cast<uint32_t>(depthLimit) * sizeof(Level);
     if (levelsBytes > MostLevelBytes) {
         ShowCommonNameMessage(MessagePathTooLong, rest);
@@ -208,12 +209,6 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
 FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
                          uint8_t sortKey, uint16_t mostEntries) {
     if (path.Empty()) return start;
-    // A doubled backslash names no directory of its own, and collapsed the
-    // path's backslashes bound the levels.
-    LineString collapsed;
-    CopyString(collapsed, path);
-    CollapseBackslashes(collapsed);
-    path = collapsed;
     // The root: C:\, C:, \ or nothing.
     unsigned rootLength = path.Length >= 2 && path[2] == ':' ? 3 : 1;
     if (rootLength > path.Length || path[rootLength] != '\\') --rootLength;

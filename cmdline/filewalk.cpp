@@ -301,8 +301,9 @@ bool NamesDirectory(Text path) {
     if (length == 0) return false;
     char last = path[length];
     // A colon ends a directory only as a drive's: elsewhere it is a
-    // character of the name, as the file list takes it.
-    if (last == '\\' || (last == ':' && length == 2)) return true;
+    // character of the name, as the file list takes it ("\:" is a root
+    // and a name).
+    if (last == '\\' || (last == ':' && length == 2 && path[1] != '\\')) return true;
     unsigned start = LastCharPos(path, '\\') + 1u;
     if (start == 1 && length >= 2 && path[2] == ':') start = 3;
     Text name(path.Chars + start - 1, static_cast<uint8_t>(length - start + 1));

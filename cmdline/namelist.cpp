@@ -11,6 +11,7 @@
 #include "frame/messages.h"
 #include "frame/text.h"
 #include "frame/textfile.h"
+#include "pc/dirhandle.h"
 #include "pc/dos.h"
 #include "pc/names.h"
 
@@ -18,10 +19,13 @@ uint8_t NameListFailure;
 
 namespace {
 
+// Common messages.
 enum : uint16_t {
-    MessageCannotOpen = 16,   // common
-    MessageReadError = 18,    // common
-    MessageNameTooLong = 42,  // common
+    MessageCannotOpen = 16,
+    MessageReadError = 18,
+    MessageOthersLink = 26,
+    MessageInputClosed = 33,
+    MessageNameTooLong = 42,
 };
 
 const char EndOfText = 0x1A;
@@ -52,7 +56,7 @@ bool ReadListedName(StringRef name) {
         bool failed = TakeTextError(ListFile) != 0;
         if (failed || (c == EndOfText && length == 0)) {
             if (failed) {
-                ShowCommonMessage(MessageReadError, ListName);
+                ShowCommonNameMessage(MessageReadError, ListName);
                 Fail(4);
             }
             CloseText(ListFile);
@@ -65,7 +69,7 @@ bool ReadListedName(StringRef name) {
             if (name.Length() != 0) return true;
             continue;
         }
-        ShowCommonMessage(MessageNameTooLong, name);
+        ShowCommonNameMessage(MessageNameTooLong, name);
         Fail(3);
     }
 }
@@ -79,14 +83,24 @@ void OpenNameList(Text listName, bool nulSeparated) {
     ListGiven = true;
     NulSeparated = nulSeparated;
     uint16_t handle = 0;
-    if (!SameText(listName, "-")) {
+    uint16_t error;
+    uint16_t number = MessageCannotOpen;
+    if (SameText(listName, "-")) {
+        // Standard input that the program was started without is closed,
+        // not an empty list.
+        uint16_t information;
+        error = dos::DeviceInformation(handle, information);
+        number = MessageInputClosed;
+    } else {
         Asciiz path;
         MakeAsciiz(listName, path);
-        if (dos::OpenFile(path.Chars, dos::AccessRead, handle) != dos::ErrorNone) {
-            ShowCommonMessage(MessageCannotOpen, listName);
-            Fail(3);
-            return;
-        }
+        error = dos::OpenFile(path.Chars, dos::AccessRead, handle);
+        if (error == dos::ErrorOthersLink) number = MessageOthersLink;
+    }
+    if (error != dos::ErrorNone) {
+        ShowCommonNameMessage(number, listName);
+        Fail(3);
+        return;
     }
     AttachText(ListFile, listName, handle, TextMode::Input);
 }

@@ -115,7 +115,7 @@ bool ReadCharSlow(char& c) {
     uint16_t error = dos::ReadFile(InputHandle, InputBlock.Bytes, InputBlockSize, done);
     CheckBreak();
     if (error) {
-        WriteLineEnd(MessageFile);
+        EndLineBeforeMessage();
         ShowCommonNameMessage(CannotReadMessage, InputName);
         if (InputErrorsEndRun) ExitProgram(ReadFailedCode);
         InputFailed = true;

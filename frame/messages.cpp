@@ -436,7 +436,7 @@ void ShowMessage(uint16_t number, Text argument) {
         WriteText(MessageFile, ProgramName);
         WriteText(MessageFile, ": ");
         PrintMessageLine(first, true, argument);
-        if (MessagesSpacedOffScreen || MessageFile.OpenHandler == ScreenOpen) WriteLineEnd(MessageFile);
+        if (MessagesSpacedOffScreen || MessagesOnScreen()) WriteLineEnd(MessageFile);
     }
     CloseDatabase();
 }
@@ -465,6 +465,12 @@ void CommonMessageText(uint16_t number, StringRef text) {
     SelectCommonSection();
     MessageText(number, text);
     SelectOwnSection();
+}
+
+bool MessagesOnScreen() { return MessageFile.OpenHandler == ScreenOpen; }
+
+void EndLineBeforeMessage() {
+    if (MessagesSpacedOffScreen || MessagesOnScreen()) WriteLineEnd(MessageFile);
 }
 
 void ShowMarkedNameMessage(uint16_t number, Text name, bool common) {

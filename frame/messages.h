@@ -71,5 +71,11 @@ void WriteNameLine(TextFile& stream, Text name, bool nullEnded);
 // when the message has continuation lines.
 void MessageText(uint16_t number, StringRef text);
 void CommonMessageText(uint16_t number, StringRef text);
+// MessageFile is bound to the screen.
+bool MessagesOnScreen();
+// Ends the line that output on the screen left the cursor in, before a
+// message: a redirected MessageFile has no such line, and where messages
+// are spaced only on the screen it gets no empty line either.
+void EndLineBeforeMessage();
 // The name, or "<stdin>" when it is empty.
 Text DisplayName(Text name);

@@ -22,8 +22,10 @@ bool ListedNameDosForm(const char* name, uint16_t length, uint8_t* counted, uint
 // is given, never has any.
 extern const bool TakesArgumentsBeyondTail;
 // How many of those arguments there are, and the next of them in DOS form
-// (false when none is left).
+// (false when none is left). Whether an option was among them: the program
+// refuses it, since it would not apply to the names before it.
 uint16_t ArgumentsBeyondTail();
+bool OptionBeyondTail();
 bool NextArgumentBeyondTail(uint8_t* counted, uint8_t capacity);
 
 // Whether a word of a response file or a capture's output that begins with

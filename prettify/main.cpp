@@ -20,7 +20,12 @@ namespace {
 // output.
 ArgumentNode StandardStreams;
 
-enum : uint16_t { MessageTooManyNames = 20, MessageDiffWithoutCheck = 28, MessageListWithoutRun = 44 };
+enum : uint16_t {
+    MessageTooManyNames = 20,
+    MessageDiffWithoutCheck = 28,
+    MessageListWithoutRun = 44,
+    MessageOptionAfterNames = 45,
+};
 
 }  // namespace
 
@@ -31,6 +36,12 @@ int main() {
     StartTool("prettify");
     DatabaseMissing = NoteMissingDatabase;
     ParseCommandLine(PrettifyOptions, sizeof PrettifyOptions);
+    // An option among the names past the command tail would not apply to
+    // the names before it.
+    if (names::OptionBeyondTail()) {
+        ShowMessage(MessageOptionAfterNames);
+        ExitProgram(1);
+    }
     bool check = OptionCount[LetterIndex(CheckLetter)] > 0;
     bool replace = OptionCount[LetterIndex(WriteLetter)] > 0 && !check;
     // A name beyond the output would be silently dropped: "prettify *.pas"

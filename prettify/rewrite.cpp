@@ -346,7 +346,7 @@ Replacement NamedOutput;
     ExitCleanup = nullptr;
     // A reader that went away (a broken pipe) needs no word.
     if (error != dos::ErrorBrokenPipe) {
-        WriteLineEnd(MessageFile);
+        EndLineBeforeMessage();
         ShowNameMessage(device ? MessageDeviceWriteError : MessageWriteError, OutputName);
     }
     ExitProgram(4);
@@ -390,7 +390,7 @@ void Flush() {
 // read in and matched as EntryHasKey matches it, each character of both
 // read through WordKey in place: no key is built. (A listed character that
 // no word holds has the key 0, which no character of a word has.)
-void Respell(char* word, uint8_t length, uint32_t sum) {
+[[gnu::noinline]] void Respell(char* word, uint8_t length, uint32_t sum) {
     if (RegionOff) return;
     KeyHash hash;
     hash.Sum = sum;
@@ -483,7 +483,7 @@ const char* MarkerEnd(uint8_t mode, const char* text, const char* end, bool& und
 // Special step: either a step as the rows hold them (never 0), Again when
 // it has moved `next` on or changed `mode` itself, or Carry when the block
 // ends before the text at `next` can be read.
-uint8_t Slowly(char*& next, char* const end, uint8_t& mode) {
+inline uint8_t SlowStep(char*& next, char* const end, uint8_t& mode) {
     if (mode == BraceOpened || mode == ParenOpened || mode == SlashOpened) {
         bool undecided;
         const char* after = MarkerEnd(mode, next, end, undecided);
@@ -564,6 +564,18 @@ uint8_t Slowly(char*& next, char* const end, uint8_t& mode) {
     }
 }
 
+// The same out of line, so that the scan's loops keep their variables in
+// registers: the new `next` and `mode` come back in SlowNext and SlowMode.
+char* SlowNext;
+uint8_t SlowMode;
+
+[[gnu::noinline]] uint8_t Slowly(char* next, char* const end, uint8_t mode) {
+    uint8_t step = SlowStep(next, end, mode);
+    SlowNext = next;
+    SlowMode = mode;
+    return step;
+}
+
 // Scans the characters from `next` to the 0 at `end`, re-casing words in
 // place. Returns where the text begins that is read again with the next
 // block (a word that may go on past `end`, or a comment that may be a
@@ -594,6 +606,8 @@ char* Scan(char* next, char* const end) {
         if (step >= Special) {
             if (next == end) break;
             step = Slowly(next, end, mode);
+            next = SlowNext;
+            mode = SlowMode;
             if (step == Carry) {
                 PassMode = mode;
                 return next;

@@ -157,7 +157,7 @@ bool ReadAndClose(TextFile& list, Section section) {
     CopyString(name, list.Name);
     CloseText(list);
     if (read) return true;
-    WriteLineEnd(MessageFile);
+    EndLineBeforeMessage();
     ShowCommonNameMessage(18, name);
     return false;
 }

@@ -9,9 +9,10 @@ need=""
 # python3 runs prettify's string checker; clang and its runtimes build the
 # checking build and the fuzz targets; acl and attr set the ACLs and extended
 # attributes that the replacement tests carry over; git lists the files of a
-# generated repository for prettify's lists of names.
+# generated repository for prettify's lists of names; diff and patch check
+# prettify's diffs.
 for p in g++ cmake make python3 libgtest-dev tmux libc-bin bsdutils dosbox mtools clang libclang-rt-dev \
-         man-db groff-base acl attr git; do
+         man-db groff-base acl attr git diffutils patch; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 [ -n "$need" ] || exit 0

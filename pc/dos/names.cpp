@@ -13,6 +13,8 @@ bool names::ListedNameDosForm(const char* name, uint16_t length, uint8_t* counte
 
 uint16_t names::ArgumentsBeyondTail() { return 0; }
 
+bool names::OptionBeyondTail() { return false; }
+
 bool names::NextArgumentBeyondTail(uint8_t* counted, uint8_t /*capacity*/) {
     counted[0] = 0;
     return false;

@@ -30,6 +30,7 @@ std::vector<std::string>& Beyond() {
     return names;
 }
 size_t NextBeyond;
+bool OptionAmong;
 
 }  // namespace
 
@@ -38,7 +39,12 @@ size_t NextBeyond;
 // value for the program's own.
 __attribute__((weak)) extern const bool names::TakesArgumentsBeyondTail = false;
 
-void KeepArgumentsBeyondTail(std::vector<std::string> names) { Beyond() = std::move(names); }
+void KeepArgumentsBeyondTail(std::vector<std::string> names, bool optionAmong) {
+    Beyond() = std::move(names);
+    OptionAmong = optionAmong;
+}
+
+bool names::OptionBeyondTail() { return OptionAmong; }
 
 bool names::ListedNameDosForm(const char* name, uint16_t length, uint8_t* counted, uint8_t capacity) {
     return PutCounted(DosPath(std::string(name, length)), counted, capacity);

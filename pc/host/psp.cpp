@@ -81,8 +81,9 @@ __attribute__((constructor)) void SplitArgumentsAtTail() {
     arguments.resize(carried);
     bool namesOnly = false;
     for (const std::string& argument : arguments) namesOnly = namesOnly || argument == "--";
-    if (const char* reason = BeyondTailRefusal(beyond, namesOnly)) RefuseToStart(reason);
-    KeepArgumentsBeyondTail(std::move(beyond));
+    bool optionAmong;
+    if (const char* reason = TakeNamesBeyondTail(beyond, namesOnly, optionAmong)) RefuseToStart(reason);
+    KeepArgumentsBeyondTail(std::move(beyond), optionAmong);
 }
 
 uint16_t CopyOut(const std::string& text, char* buffer, uint16_t capacity) {

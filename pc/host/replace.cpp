@@ -2,7 +2,9 @@
 // a file the program made. Only the symbolic-link rule, the new file's
 // permissions and owner, the one rename that replaces and the test that a
 // name is still the file made may live here (the identity of the file read
-// and the extended attributes have files of their own).
+// and the extended attributes have files of their own). In a walk the new
+// file is created and renamed in the directory the walk holds, through its
+// handle (heldentry.h).
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>

@@ -105,16 +105,19 @@ size_t ArgumentsTailCarries(const std::vector<std::string>& arguments) {
     return carried.size();
 }
 
-const char* BeyondTailRefusal(std::vector<std::string>& beyond, bool namesOnly) {
+const char* TakeNamesBeyondTail(std::vector<std::string>& beyond, bool namesOnly, bool& optionAmong) {
     std::vector<std::string> names;
+    optionAmong = false;
     for (const std::string& argument : beyond) {
         if (argument.empty()) continue;
         if (!namesOnly && argument == "--") {
             namesOnly = true;
             continue;
         }
-        if (!namesOnly && argument.size() > 1 && argument[0] == '-')
-            return "an option follows names that a DOS command line has no room for; give it before the names";
+        if (!namesOnly && argument.size() > 1 && argument[0] == '-') {
+            optionAmong = true;
+            continue;
+        }
         names.push_back(DosPath(argument));
         if (names.back().size() > LongestTail)
             return "a name is too long for a DOS name (at most 255 characters)";

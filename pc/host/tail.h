@@ -40,16 +40,17 @@ const char* TailRefusal(const std::vector<std::string>& arguments);
 // For a program that takes the plain arguments beyond its tail as names
 // (names.h): how many of the leading arguments the tail carries whole, up to
 // the first that would take it past 255 characters or holds a line end
-// (a name from `xargs -0` may); and why the rest cannot be taken as names,
-// or null. An option among them is refused, since it would not apply to the
-// names before it (after a "--", which is dropped there, none is an
-// option), and so is a name whose DOS form no counted string holds.
+// (a name from `xargs -0` may); and the rest as names in DOS form, without
+// an option among them (after a "--", which is dropped there, none is one),
+// which sets `optionAmong` for the program to refuse, since it would not
+// apply to the names before it. A name whose DOS form no counted string
+// holds is refused (the reason; else null).
 size_t ArgumentsTailCarries(const std::vector<std::string>& arguments);
-const char* BeyondTailRefusal(std::vector<std::string>& beyond, bool namesOnly);
+const char* TakeNamesBeyondTail(std::vector<std::string>& beyond, bool namesOnly, bool& optionAmong);
 
 // psp.cpp splits the process's arguments once, at start, and hands the
-// names beyond the tail, in DOS form, to names.cpp, which gives them out.
-void KeepArgumentsBeyondTail(std::vector<std::string> names);
+// names beyond the tail to names.cpp, which gives them out.
+void KeepArgumentsBeyondTail(std::vector<std::string> names, bool optionAmong);
 
 // The tail as DOS lays it out at offset 80h: a length byte, the quoted
 // arguments joined with single blanks in their DOS form (code page 437, see

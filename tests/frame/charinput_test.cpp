@@ -147,12 +147,12 @@ TEST_F(CharInputTest, AnInputThatCannotBeOpenedOrRead) {
     EXPECT_EQ(r.ExitCode, 3);
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "charecho: Cannot open " + missing + ".\n");
-    // Standard input that is a directory opens but cannot be read: a line
-    // end first, then the message with the empty name.
+    // Standard input that is a directory opens but cannot be read: the
+    // message with the empty name (a line end before it only on the screen).
     r = Shell("exec \"$ECHO\" < '" + scratch_.Path() + "'");
     EXPECT_EQ(r.ExitCode, 4);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "\ncharecho: Error reading the input \n");
+    EXPECT_EQ(r.Err, "charecho: Error reading the input \n");
 }
 
 // Typed lines come through the console with their line ends; a Ctrl-Z in a

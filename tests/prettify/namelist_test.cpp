@@ -181,6 +181,10 @@ TEST_F(PrettifyNameLists, FaultsOfAListAreNamedAndTheOtherNamesDone) {
     support::RunResult unreadable = Shell("\"$TOOL\" -C --files-from=- < .");
     EXPECT_EQ(unreadable.ExitCode, 4) << unreadable.Err;
     EXPECT_NE(unreadable.Err.find("Error reading the input"), std::string::npos) << unreadable.Err;
+    // Standard input closed is no empty list.
+    support::RunResult closed = Shell("\"$TOOL\" -C --files-from=- <&-");
+    EXPECT_EQ(closed.ExitCode, 3) << closed.Err;
+    EXPECT_NE(closed.Err.find("Cannot read the standard input: it is closed."), std::string::npos) << closed.Err;
 }
 
 // Arguments far past a tail's 255 characters.
@@ -197,7 +201,9 @@ TEST_F(PrettifyNameLists, AnOptionAmongTheNamesBeyondTheTailIsRefused) {
     args.push_back("-Kl");
     support::RunResult run = Prettify(args);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Err.find("option"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("prettify: An option follows the names a DOS command line has no room for"),
+              std::string::npos)
+        << run.Err;
     EXPECT_EQ(NotRewritten({names[0]}), std::vector<std::string>{names[0]}) << "nothing is rewritten";
 
     // After "--" a name that begins with '-' is a name.

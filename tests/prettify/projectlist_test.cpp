@@ -1,7 +1,8 @@
 // prettify in a project's own workflow: the project's word list found from
 // the current directory upward (and no further than the top of a git tree),
 // a planted list passed over, and the check's unified diff, compared hunk
-// for hunk with what diff -U1 prints for each file and its -W result.
+// for hunk with what diff -U1 prints for each file and its -W result, a
+// region left alone in it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -34,7 +35,8 @@ protected:
         support::WriteFile(project_ + "/prettify.lst", "TFooBar\nHTTPClient\n");
         support::WriteFile(project_ + "/src/main.pas",
                            "program main;\nuses units;\nvar c: httpclient;\nbegin\n  c := nil;\n  c := nil;\n"
-                           "  writeln('begin');\n  c := nil;\n  c := nil;\n  c := nil;\nend.\n");
+                           "  writeln('begin');\n  c := nil;\n{ prettify: off }\n  begin writeln end;\n"
+                           "{ prettify: on }\n  c := nil;\nend.\n");
         support::WriteFile(project_ + "/src/units/u.pp", "var f: tfoobar;\r\nbegin end\r\n");
         support::WriteFile(project_ + "/src/units/deep/ok.pas", "BEGIN WriteLn END.\n");
     }
@@ -80,6 +82,9 @@ TEST_F(PrettifyProjectList, TheCheckShowsWhatWriteDoesAsDiffShowsIt) {
     }
     EXPECT_EQ(check.Out, expected);
     EXPECT_NE(check.Out.find("+VAR c: HTTPClient;\n"), std::string::npos) << check.Out;
+    // The region left alone is left alone by both.
+    EXPECT_NE(support::ReadFile(project_ + "/src/main.pas").find("{ prettify: off }\n  begin writeln end;\n"),
+              std::string::npos);
 }
 
 TEST_F(PrettifyProjectList, ARunFromASubdirectoryFindsTheSameList) {
@@ -144,7 +149,7 @@ TEST_F(PrettifyProjectList, AListThatCannotBeReadEndsTheRun) {
     fs::create_symlink("/proc/self/mem", project_ + "/prettify.lst");
     support::RunResult run = Prettify({"-W", "src"}, project_);
     EXPECT_EQ(run.ExitCode, 3);
-    EXPECT_EQ(run.Err, "\nprettify: Error reading the input prettify.lst\n");
+    EXPECT_EQ(run.Err, "prettify: Error reading the input prettify.lst\n");
     EXPECT_EQ(support::ReadFile(project_ + "/src/units/u.pp"), "var f: tfoobar;\r\nbegin end\r\n");
 }
 
@@ -189,6 +194,13 @@ TEST_F(PrettifyProjectList, EveryDiffIsWhatDiffPrints) {
     EXPECT_GT(changed, 30);
     EXPECT_EQ(check.ExitCode, 5);
     EXPECT_EQ(check.Out, expected);
+    // And patch, given the diff, makes the old tree the new one.
+    support::WriteFile(scratch_ / "check.diff", check.Out);
+    fs::create_directory(scratch_ / "patched");
+    fs::copy(scratch_ / "old", scratch_ / "patched/gen", fs::copy_options::recursive);
+    support::RunResult patch = support::RunShell("patch -p1 -s < ../check.diff", scratch_ / "patched");
+    EXPECT_EQ(patch.ExitCode, 0) << patch.Out << patch.Err;
+    EXPECT_EQ(support::RunShell("diff -r gen patched/gen", scratch_.Path()).ExitCode, 0);
 }
 
 TEST_F(PrettifyProjectList, StandardInputIsNamedDash) {

@@ -142,15 +142,19 @@ TEST(CommandTail, ArgumentsPartWhereTheTailHasNoRoomLeft) {
 
 TEST(CommandTail, NamesBeyondTheTailTakeTheirDosForm) {
     std::vector<std::string> beyond = {"src/a.pas", "", "/tmp/b.pas", "--", "-c.pas"};
-    EXPECT_EQ(BeyondTailRefusal(beyond, false), nullptr);
+    bool option = true;
+    EXPECT_EQ(TakeNamesBeyondTail(beyond, false, option), nullptr);
+    EXPECT_FALSE(option);
     EXPECT_EQ(beyond, (std::vector<std::string>{"src\\a.pas", "C:\\tmp\\b.pas", "-c.pas"}));
 
-    std::vector<std::string> option = {"a.pas", "-Ku"};
-    EXPECT_NE(BeyondTailRefusal(option, false), nullptr);
+    std::vector<std::string> withOption = {"a.pas", "-Ku"};
+    EXPECT_EQ(TakeNamesBeyondTail(withOption, false, option), nullptr);
+    EXPECT_TRUE(option);
     std::vector<std::string> afterDashes = {"a.pas", "-Ku"};
-    EXPECT_EQ(BeyondTailRefusal(afterDashes, true), nullptr);
+    EXPECT_EQ(TakeNamesBeyondTail(afterDashes, true, option), nullptr);
+    EXPECT_FALSE(option);
     std::vector<std::string> tooLong = {std::string(300, 'x')};
-    EXPECT_NE(BeyondTailRefusal(tooLong, false), nullptr);
+    EXPECT_NE(TakeNamesBeyondTail(tooLong, false, option), nullptr);
 }
 
 }  // namespace
