@@ -24,9 +24,27 @@ namespace {
 // value, it also marks the shadow of such a place: the terminal's content
 // there is not known.
 constexpr uint32_t Untouched = 0x10000;
+// A cell of a character that the code page lacks (of a file name): the first
+// cell holds the character (bits 8 to 28) and the attribute (bits 0 to 7),
+// each further one of its width the attribute alone.
+constexpr uint32_t ForeignFirst = 0x80000000;
+constexpr uint32_t ForeignRest = 0x40000000;
+bool IsForeign(uint32_t cell) { return (cell & (ForeignFirst | ForeignRest)) != 0; }
+char32_t ForeignCharacter(uint32_t cell) { return static_cast<char32_t>((cell & ~ForeignFirst) >> 8); }
+uint8_t ForeignAttribute(uint32_t cell) { return static_cast<uint8_t>(cell); }
 constexpr uint8_t PlainAttribute = 0x07;  // the terminal's default colours
 constexpr video::Cell Blank = 0x0720;
 constexpr int Unknown = -1;
+
+// The characters queued for the placeholders about to be stored, and how
+// many cells of the first are still to come.
+struct Foreign {
+    char32_t Character;
+    uint8_t Width;
+};
+std::vector<Foreign> queued;
+size_t queuedNext = 0;
+uint8_t cellsLeft = 0;
 
 bool ready = false;
 uint16_t columns = 80;
@@ -114,6 +132,13 @@ void AppendMove(std::string& out, int row, int column) {
     terminalColumn = column;
 }
 
+// The width of a character of a foreign cell run starting at i.
+size_t ForeignWidth(size_t i) {
+    size_t width = 1;
+    while (i + width < cells.size() && (cells[i + width] & ForeignRest) && (i + width) % columns != 0) ++width;
+    return width;
+}
+
 // The cells of [from, to) that the terminal does not show yet, each at its
 // place.
 void AppendCells(std::string& out, size_t from, size_t to) {
@@ -122,6 +147,23 @@ void AppendCells(std::string& out, size_t from, size_t to) {
         int row = static_cast<int>(i / columns);
         int column = static_cast<int>(i % columns);
         AppendMove(out, row, column);
+        if (IsForeign(cells[i])) {
+            // The character over its cells; a lone rest of one shows blank.
+            AppendAttribute(out, ForeignAttribute(cells[i]));
+            size_t width = cells[i] & ForeignFirst ? ForeignWidth(i) : 1;
+            if (cells[i] & ForeignFirst) AppendUtf8(out, ForeignCharacter(cells[i]));
+            else out += ' ';
+            for (size_t k = 0; k < width; ++k) shown[i + k] = cells[i + k];
+            i += width - 1;
+            column += static_cast<int>(width) - 1;
+            if (column + 1 < columns) {
+                terminalColumn = column + 1;
+            } else {
+                terminalRow = Unknown;
+                terminalColumn = Unknown;
+            }
+            continue;
+        }
         auto cell = static_cast<video::Cell>(cells[i]);
         AppendAttribute(out, static_cast<uint8_t>(cell >> 8));
         AppendCp437AsUtf8(out, static_cast<uint8_t>(cell));
@@ -157,8 +199,13 @@ void ShiftUp() {
 // carriage return itself, so that what it passes on holds no CR CR LF.
 const char* StreamLineEnd() { return TerminalEndsLines() ? "\n" : "\r\n"; }
 
-char CharacterAt(size_t i) {
-    return cells[i] == Untouched ? ' ' : static_cast<char>(cells[i] & 0xFF);
+// What the plain stream shows of a cell: its character, the whole of a
+// foreign one in its first cell and nothing in the rest.
+void AppendShown(std::string& text, size_t i) {
+    uint32_t cell = cells[i];
+    if (cell & ForeignFirst) AppendUtf8(text, ForeignCharacter(cell));
+    else if (cell & ForeignRest) return;
+    else AppendCp437AsUtf8(text, cell == Untouched ? ' ' : static_cast<uint8_t>(cell & 0xFF));
 }
 
 // Plain: the stream shows the cells from where it stands up to the place
@@ -178,9 +225,9 @@ void AppendStreamTo(std::string& out, int row, int column) {
         size_t start = size_t(streamRow) * columns;
         size_t end = streamRow == row ? start + column : start + columns;
         std::string text;
-        for (size_t i = start + streamColumn; i < end; ++i) text += CharacterAt(i);
+        for (size_t i = start + streamColumn; i < end; ++i) AppendShown(text, i);
         if (streamRow < row) text.erase(text.find_last_not_of(' ') + 1);
-        for (char c : text) AppendCp437AsUtf8(out, static_cast<uint8_t>(c));
+        out += text;
         if (streamRow == row) {
             streamColumn = column;
             return;
@@ -292,13 +339,38 @@ uint16_t Rows() {
     return rows;
 }
 
+void QueueForeignCharacter(char32_t character, uint8_t width) { queued.push_back(Foreign{character, width}); }
+
+void ForgetForeignCharacters() {
+    queued.clear();
+    queuedNext = 0;
+    cellsLeft = 0;
+}
+
 video::Cell Load(uint16_t cell) {
     Ready();
     if (cell >= cells.size() || cells[cell] == Untouched) return Blank;
+    if (IsForeign(cells[cell])) return video::MakeCell(' ', ForeignAttribute(cells[cell]));
     return static_cast<video::Cell>(cells[cell]);
 }
 
-void Store(uint16_t cell, video::Cell value) { Fill(cell, 1, value); }
+void Store(uint16_t cell, video::Cell value) {
+    if ((value & 0xFF) == ForeignPlaceholder && queuedNext < queued.size()) {
+        // The next cell of a queued character.
+        Ready();
+        const Foreign& foreign = queued[queuedNext];
+        bool first = cellsLeft == 0;
+        if (first) cellsLeft = foreign.Width;
+        uint32_t attribute = value >> 8;
+        uint32_t stored = first ? ForeignFirst | uint32_t(foreign.Character) << 8 | attribute : ForeignRest | attribute;
+        if (--cellsLeft == 0) ++queuedNext;
+        if (cell >= cells.size()) return;
+        cells[cell] = stored;
+        MarkStored(cell, size_t{cell} + 1);
+        return;
+    }
+    Fill(cell, 1, value);
+}
 
 void Fill(uint16_t cell, uint16_t count, video::Cell value) {
     Ready();

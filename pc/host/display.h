@@ -20,6 +20,15 @@ uint16_t Rows();
 // stored meanwhile keep the size they were stored for.
 void FollowTerminalSize();
 
+// A character of a file name that code page 437 lacks, shown as the host's
+// own in `width` cells (1 or 2, as the terminal shows it): the next `width`
+// stores of the byte ForeignPlaceholder take it, the first cell showing the
+// character and the others nothing. Such a cell reads back as a blank.
+constexpr uint8_t ForeignPlaceholder = 0x00;
+void QueueForeignCharacter(char32_t character, uint8_t width);
+// Drops what is queued and not yet stored: a new name begins.
+void ForgetForeignCharacters();
+
 // A cell index past the screen reads as a blank and takes no stores.
 video::Cell Load(uint16_t cell);
 void Store(uint16_t cell, video::Cell value);

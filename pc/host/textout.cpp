@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "cp437.h"
+#include "display.h"
 #include "frame/messages.h"
 #include "paths.h"
 #include "textrules.h"
@@ -121,17 +122,51 @@ void HandleCarriesData(uint16_t handle, bool data) {
     States[handle].Data = data;
 }
 
+namespace {
+
+// The cells a character takes on the terminal: two for the wide ones of the
+// East Asian scripts and the pictographs, none for a combining mark.
+unsigned TerminalWidth(char32_t c) {
+    if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+        (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200B || c == 0x200D)
+        return 0;
+    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0xA4CF) ||
+        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+        (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD))
+        return 2;
+    return 1;
+}
+
+}  // namespace
+
 void ScreenFormOfName(StringRef name) {
     std::string dosName(reinterpret_cast<const char*>(name.Raw + 1), name.Raw[0]);
     std::string host;
     if (HostPath(dosName.c_str(), host) != 0) return;
-    // The screen holds code page 437: what it lacks stays marked, and so do
-    // control characters, which would act rather than show.
+    // The screen's cells hold code page 437; a character it lacks takes
+    // placeholders that the display shows as the character itself. Control
+    // characters, which would act rather than show, a combining mark, which
+    // has no cell of its own, and a byte of no UTF-8 stay marked.
+    display::ForgetForeignCharacters();
     std::string shown;
-    for (char c : DosText(host)) {
-        auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20) AppendMarkedByte(shown, byte);
-        else shown += c;
+    for (size_t i = 0; i < host.size();) {
+        char32_t character;
+        size_t length = ReadUtf8(host.data() + i, host.size() - i, character);
+        uint8_t code;
+        unsigned width = length > 1 ? TerminalWidth(character) : 0;
+        if (length == 1 && character >= 0x20) {
+            shown += static_cast<char>(character);
+        } else if (length > 1 && UnicodeToCp437(character, code) && code >= 0x80) {
+            shown += static_cast<char>(code);
+        } else if (width != 0) {
+            display::QueueForeignCharacter(character, static_cast<uint8_t>(width));
+            shown.append(width, static_cast<char>(display::ForeignPlaceholder));
+        } else {
+            if (length == 0) length = 1;
+            for (size_t k = 0; k < length; ++k) AppendMarkedByte(shown, static_cast<uint8_t>(host[i + k]));
+        }
+        i += length;
     }
     size_t length = shown.size() < name.Capacity ? shown.size() : name.Capacity;
     memcpy(name.Chars(), shown.data(), length);

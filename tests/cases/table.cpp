@@ -355,12 +355,22 @@ std::string HostScreenRow(const std::string& marked) {
     ForEachPart(
         marked, [&](const std::string& text) { out += text; },
         [&](const std::string& name) {
-            std::string shown;
-            for (char c : DosText(HostNameBytes(DosText(name)))) {
-                if (static_cast<uint8_t>(c) < 0x20) AppendMarkedByte(shown, static_cast<uint8_t>(c));
-                else shown += c;
+            // The host's characters; a control character or a byte of no
+            // UTF-8 stays marked.
+            std::string host = HostNameBytes(DosText(name));
+            for (size_t i = 0; i < host.size();) {
+                char32_t character;
+                size_t length = ReadUtf8(host.data() + i, host.size() - i, character);
+                if (length == 0 || (length == 1 && character < 0x20)) {
+                    std::string marked;
+                    AppendMarkedByte(marked, static_cast<uint8_t>(host[i]));
+                    out += Utf8Of(marked);
+                    ++i;
+                    continue;
+                }
+                out.append(host, i, length);
+                i += length;
             }
-            out += Utf8Of(shown);
         });
     return out;
 }

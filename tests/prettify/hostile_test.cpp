@@ -113,7 +113,8 @@ TEST_F(Hostile, AFileNamedAsAFilterRunsNoCommand) {
         EXPECT_EQ(result.ExitCode, run.code) << run.command << result.Err;
         EXPECT_FALSE(support::FileExists(work_ + "/PWNED")) << run.command;
         EXPECT_EQ(support::ReadFile(work_ + "/list.pas"), "-W\r\n") << run.command;
-        bool written = run.command.find("-W") != std::string::npos;
+        // (" -W ", not "-W": the scratch directory's random name may hold that.)
+        bool written = run.command.find(" -W ") != std::string::npos;
         EXPECT_EQ(support::ReadFile(work_ + "/a.pas"), written ? "BEGIN END.\r\n" : "begin end.\r\n") << run.command;
         support::WriteFile(work_ + "/a.pas", "begin end.\r\n");
     }
