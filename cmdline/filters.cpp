@@ -89,28 +89,23 @@ bool ExcludedEntry(Text directory, Text name) {
         LineString whole;
         CopyString(whole, directory);
         AppendString(whole, name);
+        for (unsigned i = 1; i <= whole.Length(); ++i)
+            if (whole[i] == '/') whole[i] = '\\';
         if (MatchWildcard(whole, pattern)) return true;
     }
     return false;
 }
 
 bool ExcludedPath(Text path) {
-    if (ExclusionList == nullptr) return false;
-    LineString spelled;
-    CopyString(spelled, path);
     unsigned start = 1;
-    for (unsigned at = 1; at <= spelled.Length() + 1u; ++at) {
-        if (at <= spelled.Length()) {
-            if (spelled[at] == '/') spelled[at] = '\\';
-            // A drive is no entry of a directory.
-            if (at == 2 && spelled[at] == ':') start = 3;
-            if (spelled[at] != '\\') continue;
-        }
-        if (at > start) {
-            Text directory(spelled.Chars(), static_cast<uint8_t>(start - 1));
-            Text name(spelled.Chars() + start - 1, static_cast<uint8_t>(at - start));
-            if (ExcludedEntry(directory, name)) return true;
-        }
+    for (unsigned at = 1; at <= path.Length + 1u; ++at) {
+        char c = at <= path.Length ? path[at] : '\\';
+        // A drive is no entry of a directory.
+        if (at == 2 && c == ':') start = 3;
+        if (c != '\\' && c != '/') continue;
+        if (at > start && ExcludedEntry(Text(path.Chars, static_cast<uint8_t>(start - 1)),
+                                        Text(path.Chars + start - 1, static_cast<uint8_t>(at - start))))
+            return true;
         start = at + 1;
     }
     return false;

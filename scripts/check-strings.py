@@ -236,11 +236,19 @@ COUNTS = ("strings", "high bytes", "directive texts", "unlisted identifiers", "n
           "words in regions left alone", "unresolved files", "listed words in code", "listed words in comments")
 
 
+def own_words_only(tool):
+    """prettify's options that keep a project's own word list (a
+    prettify.lst above the working directory) out of the run, where it has
+    them: the script predicts the shipped list's spellings only."""
+    probe = subprocess.run([tool, "--no-project", "-", "-"], input=b"", stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    return ["--no-project"] if probe.returncode == 0 else []
+
+
 def check(job):
-    tool, path, table = job
+    tool, options, path, table = job
     with open(path, "rb") as f:
         source = f.read()
-    result = subprocess.run([tool, "-", "-"], input=source, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    result = subprocess.run([tool, *options, "-", "-"], input=source, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if result.returncode != 0:
         return path, None, [f"prettify ended with {result.returncode}: {result.stderr.decode(errors='replace')}"], 0
     output = result.stdout
@@ -298,6 +306,7 @@ def main(argv):
         return 2
     tool = argv[1]
     table = load_words(tool)
+    options = own_words_only(tool)
     paths = []
     for top in argv[2:]:
         for directory, _, names in sorted(os.walk(top)):
@@ -308,7 +317,7 @@ def main(argv):
     failed = False
     files = naming = 0
     with multiprocessing.Pool(min(4, os.cpu_count() or 1)) as pool:
-        for path, counts, notes, directives_found in pool.imap(check, [(tool, p, table) for p in paths], 16):
+        for path, counts, notes, directives_found in pool.imap(check, [(tool, options, p, table) for p in paths], 16):
             for line in notes:
                 print(line)
             if counts is None:
