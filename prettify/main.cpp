@@ -25,6 +25,7 @@ enum : uint16_t {
     MessageDiffWithoutCheck = 28,
     MessageListWithoutRun = 44,
     MessageOptionAfterNames = 45,
+    MessageNamesPastTail = 46,
 };
 
 }  // namespace
@@ -55,8 +56,8 @@ int main() {
         }
         OpenNameList(OptionValues[LetterIndex(FilesFromLetter)]->Text, OptionCount[LetterIndex(NullLetter)] > 0);
     }
-    if ((ArgumentCount > 2 || NamesBeyondArguments()) && !check && !replace) {
-        ShowMessage(MessageTooManyNames);
+    if ((ArgumentCount > 2 || names::ArgumentsBeyondTail() != 0) && !check && !replace) {
+        ShowMessage(ArgumentCount > 2 ? MessageTooManyNames : MessageNamesPastTail);
         ExitProgram(1);
     }
     // A diff is what a check shows in place of the names.

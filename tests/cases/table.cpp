@@ -301,6 +301,22 @@ std::string Utf8Of(const std::string& cp437) {
     return out;
 }
 
+// A screen row's name (UTF-8, as the terminal shows code page 437) in code
+// page 437: its ■ is the marker of a byte, as the tools show it.
+std::string Cp437Of(const std::string& shown) {
+    std::string out;
+    for (size_t i = 0; i < shown.size();) {
+        char32_t character;
+        size_t length = ReadUtf8(shown.data() + i, shown.size() - i, character);
+        uint8_t code;
+        if (length == 1) out += static_cast<char>(character);
+        else if (length > 1 && UnicodeToCp437(character, code)) out += static_cast<char>(code);
+        else out += DosText(shown.substr(i, length ? length : 1));
+        i += length ? length : 1;
+    }
+    return out;
+}
+
 // Control characters in a name stay marked where a person reads it.
 std::string ControlsMarked(const std::string& bytes) {
     std::string out;
@@ -339,7 +355,7 @@ std::string HostMessages(const std::vector<std::string>& marked, const std::stri
     for (size_t i = 0; i < marked.size(); ++i) {
         ForEachPart(
             marked[i], [&](const std::string& text) { out += text; },
-            [&](const std::string& name) { out += ControlsMarked(HostNameBytes(DosText(name))); });
+            [&](const std::string& name) { out += ControlsMarked(HostNameBytes(Cp437Of(name))); });
         out += "\n";
         // A one-line message's empty line is the screen's alone; the
         // fallback line of a missing message has none anywhere.
@@ -357,7 +373,7 @@ std::string HostScreenRow(const std::string& marked) {
         [&](const std::string& name) {
             // The host's characters; a control character or a byte of no
             // UTF-8 stays marked.
-            std::string host = HostNameBytes(DosText(name));
+            std::string host = HostNameBytes(Cp437Of(name));
             for (size_t i = 0; i < host.size();) {
                 char32_t character;
                 size_t length = ReadUtf8(host.data() + i, host.size() - i, character);

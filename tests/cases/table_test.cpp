@@ -82,3 +82,33 @@ TEST(CaseTable, MalformedLinesAreNamed) {
 }
 
 }  // namespace
+
+// The host runner's translation: DOS text with marked names becomes the
+// host's text, and out-data stays as it stands.
+TEST(CaseTable, ExpectedTextInTheHostsForm) {
+    std::vector<cases::Case> table;
+    std::string error;
+    ASSERT_TRUE(Read("case one\n"
+                     "run prettify -C SRC\n"
+                     "out {{SRC\\\\A.PAS}}\\r\\n{{C:\\\\TMP\\\\\\x94.PAS}}\\r\\nn\\x84chsten\\r\\n\n"
+                     "screen prettify: File not found: {{SUB\\X.PAS}}\n"
+                     "screen \n"
+                     "screen prettify: Error 3 (error string not found in database file)\n"
+                     "screen \n"
+                     "case two\n"
+                     "run prettify\n"
+                     "out-data BEGIN\\r\\n{{x}}\\x84\n",
+                     table, error))
+        << error;
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].Out, "SRC\\A.PAS\r\nC:\\TMP\\\x94.PAS\r\nn\x84" "chsten\r\n");
+    EXPECT_EQ(cases::HostOut(table[0].OutMarked), "SRC/A.PAS\n/TMP/\xC3\xB6.PAS\nn\xC3\xA4" "chsten\n");
+    EXPECT_EQ(table[0].Screen[0], "prettify: File not found: SUB\\X.PAS");
+    // A one-line message's empty line is the screen's; a fallback line has none.
+    EXPECT_EQ(cases::HostMessages(table[0].ScreenMarked, "prettify"),
+              "prettify: File not found: SUB/X.PAS\n"
+              "prettify: Error 3 (error string not found in database file)\n\n");
+    EXPECT_EQ(cases::HostScreenRow("at {{C:\\X\\■E6■97■A5}}."), "at /X/日.");
+    EXPECT_TRUE(table[1].OutIsData);
+    EXPECT_EQ(table[1].Out, "BEGIN\r\n{{x}}\x84");
+}

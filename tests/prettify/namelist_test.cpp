@@ -221,6 +221,14 @@ TEST_F(PrettifyNameLists, OnlyTheRunsOverManyFilesTakeNamesBeyondTheTail) {
     EXPECT_EQ(one.ExitCode, 1);
     EXPECT_NE(one.Err.find("Too many file names"), std::string::npos) << one.Err;
     EXPECT_EQ(NotRewritten({names[1]}), std::vector<std::string>{names[1]});
+    // An input and an output whose names together are longer than a
+    // command line.
+    std::string input = std::string(150, 'a') + ".pas", output = std::string(150, 'b') + ".pas";
+    Source(input);
+    support::RunResult single = Prettify({input, output});
+    EXPECT_EQ(single.ExitCode, 1);
+    EXPECT_NE(single.Err.find("taken only as the names of -W or -C"), std::string::npos) << single.Err;
+    EXPECT_FALSE(fs::exists(work_ + "/" + output));
 
     std::vector<std::string> keyspeedArgs(40, "--delay=1");
     support::RunResult keyspeed = support::RunTool("keyspeed", keyspeedArgs);

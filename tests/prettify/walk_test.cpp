@@ -3,7 +3,8 @@
 // swapped for links while the walk runs (renameat2 with RENAME_EXCHANGE, in
 // a loop) never make it read through a link or write outside the tree.
 // These run as root, with a second user made for them; as anyone else they
-// are skipped.
+// are skipped. And a directory the walk cannot search is named, the rest
+// done, and the run fails.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -197,6 +198,28 @@ TEST_F(WalkAgainstOthers, NamesSwappedForLinksDuringTheWalkLeadNowhere) {
     struct stat info;
     ASSERT_EQ(stat((scratch_ / "secret.pas").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(WalkNaming, ADirectoryThatCannotBeSearchedIsNamedAndTheRunFails) {
+    support::ScratchDir scratch;
+    chmod(scratch.Path().c_str(), 0755);
+    for (const char* directory : {"bin", "t", "t/locked", "t/ok"}) fs::create_directory(scratch / directory);
+    fs::copy_file(support::ToolPath("prettify"), scratch / "bin/prettify");
+    support::WriteFile(scratch / "bin/prettify.ini", "begin\r\nend\r\n###\r\n");
+    support::WriteFile(scratch / "t/locked/a.pas", "begin\r\n");
+    support::WriteFile(scratch / "t/ok/b.pas", "begin\r\n");
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.Path()))
+        chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+    chmod((scratch / "bin/prettify").c_str(), 0755);
+    chmod((scratch / "t/locked").c_str(), 0000);
+    // Root may search any directory, so the tool runs as nobody then.
+    std::string command = scratch / "bin/prettify";
+    if (geteuid() == 0) command = "setpriv --reuid=65534 --regid=65534 --clear-groups -- " + command;
+    support::RunResult run = support::RunShell(command + " -C t", scratch.Path());
+    chmod((scratch / "t/locked").c_str(), 0755);
+    EXPECT_EQ(run.ExitCode, 3) << run.Err;
+    EXPECT_NE(run.Err.find("prettify: Error 25"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Out.find("b.pas"), std::string::npos) << "the rest is done: " << run.Out;
 }
 
 }  // namespace
