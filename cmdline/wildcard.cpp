@@ -61,9 +61,7 @@ bool ElementTakes(Text pattern, unsigned j, uint8_t c, unsigned& next) {
     return c == Folded(p);
 }
 
-}  // namespace
-
-bool MatchWildcard(Text name, Text pattern) {
+bool MatchWhole(Text name, Text pattern) {
     if (pattern.Empty()) return false;
     unsigned i = 1;
     unsigned j = 1;
@@ -94,6 +92,14 @@ bool MatchWildcard(Text name, Text pattern) {
         i = ++starFrom;
         j = afterStar;
     }
+}
+
+}  // namespace
+
+bool MatchWildcard(Text name, Text pattern) {
+    if (MatchWhole(name, pattern)) return true;
+    return pattern.Length > 1 && pattern[pattern.Length] == '.' && LastCharPos(name, '.') == 0 &&
+           MatchWhole(name, Text(pattern.Chars, static_cast<uint8_t>(pattern.Length - 1)));
 }
 
 bool SameFolded(Text a, Text b) {

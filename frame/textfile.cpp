@@ -235,6 +235,12 @@ void StreamCarriesData(TextFile& stream, bool data) {
 }
 
 uint16_t TextHandle(const TextFile& stream) { return stream.Handle; }
+
+bool TextIsDevice(const TextFile& stream) {
+    uint16_t information;
+    return dos::DeviceInformation(stream.Handle, information) == dos::ErrorNone &&
+           (information & dos::DeviceIsCharacter) != 0;
+}
 void SetTextHandle(TextFile& stream, uint16_t handle) { stream.Handle = handle; }
 
 void ResetText(TextFile& stream) { Open(stream, TextMode::Input); }

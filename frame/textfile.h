@@ -66,6 +66,10 @@ void AssignText(TextFile& stream, Text name);
 // buffer must outlive the binding (AssignText returns to the own buffer).
 void SetTextBuffer(TextFile& stream, char* buffer, uint16_t size);
 uint16_t TextHandle(const TextFile& stream);
+// Whether the open stream writes to or reads from a character device (AUX,
+// COM1, PRN...; on the host also a terminal or /dev/full), where a failure
+// says nothing of a disk.
+bool TextIsDevice(const TextFile& stream);
 void SetTextHandle(TextFile& stream, uint16_t handle);
 
 // Opens a named file for reading, with read-only access so that read-only

@@ -32,6 +32,7 @@ enum : uint16_t {
     MessageCannotReplace = 6,
     MessageNotReplaced = 13,
     MessageWriteError = 19,
+    MessageDeviceWriteError = 48,
     MessageChangedMeanwhile = 38,
 };
 
@@ -339,13 +340,14 @@ String<PathCapacity(79)> OutputName;
 Replacement NamedOutput;
 
 [[noreturn]] void WriteFailed(uint16_t error) {
+    bool device = TextIsDevice(OutputFile);
     // A partial result is of no use and may fill the disk.
     if (!NamedOutput.Temporary.Empty()) AbandonReplacement(NamedOutput, OutputFile);
     ExitCleanup = nullptr;
     // A reader that went away (a broken pipe) needs no word.
     if (error != dos::ErrorBrokenPipe) {
         EndLineBeforeMessage();
-        ShowNameMessage(MessageWriteError, OutputName);
+        ShowNameMessage(device ? MessageDeviceWriteError : MessageWriteError, OutputName);
     }
     ExitProgram(4);
 }

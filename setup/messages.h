@@ -51,6 +51,7 @@ enum : uint16_t {
     MessageCreated = 58,
     MessageInputEnded = 59,
     MessageRootOrSeparator = 60,
+    MessageDeviceWriteError = 63,
     MessageChangedMeanwhile = 54,
 };
 

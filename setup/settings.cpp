@@ -167,9 +167,10 @@ void WriteSettings() {
     }
     WriteSettingLines();
     if (TakeTextError(SettingsFile) != 0) {
+        bool device = TextIsDevice(SettingsFile);
         AbandonReplacement(saved, SettingsFile);
         WriteLineEnd(MessageFile);
-        ShowNameMessage(MessageWriteError, SettingsFileName);
+        ShowNameMessage(device ? MessageDeviceWriteError : MessageWriteError, SettingsFileName);
         return;
     }
     if (uint16_t error = FinishReplacement(saved, SettingsFile)) {

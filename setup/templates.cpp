@@ -84,10 +84,11 @@ void ExpandTemplate(Text templateName, Text target) {
     // A target cut short (a full disk) would pass for a good one: the backup
     // stays, and the run ends with the failure.
     bool written = TakeTextError(TargetFile) == 0;
+    bool device = TextIsDevice(TargetFile);
     CloseText(TargetFile);
     if (TakeTextError(TargetFile)) written = false;
     if (!written) {
-        ShowNameMessage(MessageWriteError, target);
+        ShowNameMessage(device ? MessageDeviceWriteError : MessageWriteError, target);
         ExitProgram(4);
     }
 }

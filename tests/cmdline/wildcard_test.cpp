@@ -41,6 +41,16 @@ const Case Cases[] = {
     {"MAKEFILE", "*", true},
     {"MAKEFILE", "MAKE*", true},
     {"MAKEFILE", "*.*", false},
+    // A last dot also stands for a missing extension.
+    {"MAKEFILE", "*.", true},
+    {"MAKEFILE", "MAKE*.", true},
+    {"MAKEFILE", "MAKEFILE.", true},
+    {"MAKEFILE", "?.", false},
+    {"MAKEFILE", ".", false},
+    {"MAKEFILE", "*..", false},
+    {"FOO.PAS", "*.", false},
+    {"FOO.", "*.", true},
+    {"FOO", "[A-G]*.", true},
     {"A.B.C", "*.C", true},  // the star runs across the first dot
     {"A.B.C", "*.B", false},
     {"A.B.C", "?.?.?", true},

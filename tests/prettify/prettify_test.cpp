@@ -428,10 +428,11 @@ TEST_F(PrettifyTest, ReadAndWriteErrors) {
     support::RunResult result = support::Run("/bin/sh", {"-c", tool_ + " < ."}, options);
     EXPECT_EQ(result.ExitCode, 4);
     EXPECT_NE(result.Err.find(Message(18)), std::string::npos) << result.Err;
-    // Standard output on a full disk: message 19 names it <stdout>.
+    // Standard output on a device that refuses every byte: message 48 names
+    // it <stdout> and speaks of no disk.
     result = support::Run("/bin/sh", {"-c", tool_ + " prog > /dev/full"}, options);
     EXPECT_EQ(result.ExitCode, 4);
-    EXPECT_NE(result.Err.find(Message(19)), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find(Message(48)), std::string::npos) << result.Err;
 }
 
 // At the console with nothing to read prettify asks for input; with

@@ -20,10 +20,17 @@ public:
     ReferenceMatcher(const std::string& name, const std::string& pattern)
         : name_(name), pattern_(pattern), known_((name.size() + 2) * (pattern.size() + 2), Unknown) {}
 
-    // An empty pattern matches nothing.
-    bool Matches() { return !pattern_.empty() && From(0, 0); }
+    // An empty pattern matches nothing; one that ends in a dot also matches
+    // a name without a dot as the rest of it would.
+    bool Matches() {
+        if (Whole()) return true;
+        if (pattern_.size() < 2 || pattern_.back() != '.' || name_.find('.') != std::string::npos) return false;
+        return ReferenceMatcher(name_, pattern_.substr(0, pattern_.size() - 1)).Whole();
+    }
 
 private:
+    bool Whole() { return !pattern_.empty() && From(0, 0); }
+
     enum : uint8_t { Unknown, No, Yes };
 
     static uint8_t Fold(char c) { return static_cast<uint8_t>(UpCaseChar(c)); }
