@@ -8,6 +8,7 @@
 #include "cmdline/capture.h"
 #include "cmdline/filters.h"
 #include "cmdline/tokenizer.h"
+#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -190,6 +191,7 @@ void OpenResponseFile() {
         opened = TakeTextError(ResponseFile) == 0;
     }
     if (!opened) {
+        if (!CaptureTokenPending) EndAtDriveFault(Token);
         ErrorCode = 9;
         RefuseCapture();
         return;
