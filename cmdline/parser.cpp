@@ -8,7 +8,6 @@
 #include "cmdline/capture.h"
 #include "cmdline/filters.h"
 #include "cmdline/tokenizer.h"
-#include "frame/drivefault.h"
 #include "frame/frame.h"
 #include "frame/messages.h"
 #include "frame/text.h"
@@ -191,7 +190,6 @@ void OpenResponseFile() {
         opened = TakeTextError(ResponseFile) == 0;
     }
     if (!opened) {
-        if (!CaptureTokenPending) EndAtDriveFault(Token);
         ErrorCode = 9;
         RefuseCapture();
         return;
