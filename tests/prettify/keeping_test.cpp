@@ -23,10 +23,7 @@ class PrettifyKeeping : public ::testing::Test {
 protected:
     void SetUp() override {
         chmod(scratch_.Path().c_str(), 0755);
-        fs::create_directory(scratch_ / "bin");
-        fs::copy_file(support::ToolPath("prettify"), tool_);
-        fs::copy_file(support::ToolPath("tools.ini"), scratch_ / "bin/tools.ini");
-        support::WriteFile(scratch_ / "bin/prettify.ini", "begin\r\nend\r\n###\r\n");
+        support::InstallPrettify(scratch_, "begin\r\nend\r\n###\r\n");
         fs::create_directory(work_);
         support::WriteFile(source_, "begin end.\r\n");
     }

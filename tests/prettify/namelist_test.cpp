@@ -26,11 +26,8 @@ const std::string Formatted = "BEGIN END.\n";
 class PrettifyNameLists : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directory(scratch_ / "bin");
-        fs::copy_file(support::ToolPath("prettify"), tool_);
+        support::InstallPrettify(scratch_, "begin\r\nend\r\n###\r\n");
         fs::copy_file(support::ToolPath("command"), scratch_ / "bin/command");
-        fs::copy_file(support::ToolPath("tools.ini"), scratch_ / "bin/tools.ini");
-        support::WriteFile(scratch_ / "bin/prettify.ini", "begin\r\nend\r\n###\r\n");
         fs::create_directory(work_);
     }
 

@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 class PrettifyOddFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directory(scratch_ / "bin");
-        fs::copy_file(support::ToolPath("prettify"), tool_);
-        fs::copy_file(support::ToolPath("tools.ini"), scratch_ / "bin/tools.ini");
-        support::WriteFile(scratch_ / "bin/prettify.ini", "begin\r\nend\r\n###\r\n");
+        support::InstallPrettify(scratch_, "begin\r\nend\r\n###\r\n");
         support::WriteFile(scratch_ / "s.pas", "begin end.\r\n");
         mkfifo((scratch_ / "fifo").c_str(), 0600);
     }

@@ -30,11 +30,8 @@ class PrettifyProject : public ::testing::Test {
 protected:
     void SetUp() override {
         chmod(scratch_.Path().c_str(), 0755);
-        fs::create_directory(scratch_ / "bin");
-        fs::copy_file(support::ToolPath("prettify"), tool_);
         // A run that shows a message needs the database to end well.
-        fs::copy_file(support::ToolPath("tools.ini"), scratch_ / "bin/tools.ini");
-        support::WriteFile(scratch_ / "bin/prettify.ini", "begin\r\nend\r\nunit\r\n###\r\nWriteLn\r\n");
+        support::InstallPrettify(scratch_, "begin\r\nend\r\nunit\r\n###\r\nWriteLn\r\n");
         fs::create_directory(work_);
         chmod(work_.c_str(), 0777);
         // Several levels, every default extension, files already as listed

@@ -24,10 +24,7 @@ class PrettifyProjectList : public ::testing::Test {
 protected:
     void SetUp() override {
         chmod(scratch_.Path().c_str(), 0755);
-        fs::create_directory(scratch_ / "bin");
-        fs::copy_file(support::ToolPath("prettify"), tool_);
-        fs::copy_file(support::ToolPath("tools.ini"), scratch_ / "bin/tools.ini");
-        support::WriteFile(scratch_ / "bin/prettify.ini", "begin\r\nend\r\nvar\r\nprogram\r\n###\r\nWriteLn\r\n");
+        support::InstallPrettify(scratch_, "begin\r\nend\r\nvar\r\nprogram\r\n###\r\nWriteLn\r\n");
         // The project: a git tree with its list at the top, sources at
         // several levels, one already as the lists spell it.
         fs::create_directories(project_ + "/.git");

@@ -184,6 +184,15 @@ void WriteFile(const std::string& path, const std::string& content) {
     f << content;
 }
 
+std::string InstallPrettify(const ScratchDir& scratch, const std::string& wordList) {
+    std::filesystem::create_directory(scratch / "bin");
+    std::string tool = scratch / "bin/prettify";
+    std::filesystem::copy_file(ToolPath("prettify"), tool);
+    std::filesystem::copy_file(ToolPath("tools.ini"), scratch / "bin/tools.ini");
+    WriteFile(scratch / "bin/prettify.ini", wordList);
+    return tool;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;

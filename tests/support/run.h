@@ -70,6 +70,10 @@ private:
 };
 
 void WriteFile(const std::string& path, const std::string& content);
+// Puts prettify into `bin/` of a scratch directory as an installation holds
+// it, beside the English database and with `wordList` as its prettify.ini;
+// gives the tool's path.
+std::string InstallPrettify(const ScratchDir& scratch, const std::string& wordList);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 // The temporary files (*.TMP) left in a directory, by name; with `wholeTree`
