@@ -137,9 +137,20 @@ void CopyApart(char* __restrict to, const char* __restrict from, size_t count) {
 }
 
 // Stores characters at the position, as many at a time as the buffer has
-// room for; a full buffer goes to the in-out handler.
+// room for; a full buffer goes to the in-out handler. Characters enough to
+// fill an empty buffer of a DOS-bound stream go to DOS where they are,
+// since a copy of them would be written at once anyway.
 bool Put(TextFile& stream, const char* chars, uint16_t count) {
     while (count > 0) {
+        if (stream.Position == 0 && count >= stream.BufferSize && stream.InOutHandler == DosInOut) {
+            char* buffer = stream.Buffer;
+            stream.Buffer = const_cast<char*>(chars);
+            stream.Position = count;
+            bool written = Call(stream, stream.InOutHandler);
+            stream.Buffer = buffer;
+            stream.Position = 0;
+            return written;
+        }
         uint16_t room = static_cast<uint16_t>(stream.BufferSize - stream.Position);
         uint16_t part = count < room ? count : room;
         CopyApart(stream.Buffer + stream.Position, chars, part);

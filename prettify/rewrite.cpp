@@ -333,10 +333,11 @@ bool RegionOff;
 
 // --- Output ---
 
-// What OutputFile buffers before DOS writes it: two input blocks on DOS,
-// where each write costs DOSBox about as much as the scan of a thousand
-// bytes, and one on the host.
-char StreamBuffer[BlockCapacity(8192)];
+// What OutputFile buffers before DOS writes it: the pass's blocks go to DOS
+// where they were scanned (TextFile writes what fills its empty buffer
+// directly), so this holds only the typed lines and the ends of inputs
+// shorter than it.
+char StreamBuffer[512];
 String<PathCapacity(79)> OutputName;
 
 // The named output while it is written: a new file that takes the output's
