@@ -206,8 +206,8 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
     heap::Release(levels, levelsSize);
 }
 
-FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
-                         uint8_t sortKey, uint16_t mostEntries) {
+FileEntry* GatherFiles(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
+                       uint16_t mostEntries) {
     if (path.Empty()) return start;
     // The root: C:\, C:, \ or nothing.
     unsigned rootLength = path.Length >= 2 && path[2] == ':' ? 3 : 1;
@@ -216,8 +216,6 @@ FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, boo
     FileEntry* list = start;
     ScanDirectory(Piece(path, 1, rootLength), Piece(path, rootLength + 1, path.Length - rootLength), attributeMask,
                   literalDirectories, list, mostEntries);
-    if (sortKey == SortReverse) return ReverseFileList(list);
-    if (sortKey >= 1 && sortKey <= 253) return SortFileList(sortKey, list);
     return list;
 }
 

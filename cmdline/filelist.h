@@ -55,8 +55,11 @@ enum : uint8_t {
 // A caller that needs to know only whether there are more than n files asks
 // for at most n + 1 (`mostEntries`, 0 for all): a pattern that matches
 // thousands then costs no memory for the rest.
-FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
-                         uint8_t sortKey, uint16_t mostEntries = 0);
+inline FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
+                                uint8_t sortKey, uint16_t mostEntries = 0);
+// The same in the order of the walk (SortNone).
+FileEntry* GatherFiles(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
+                       uint16_t mostEntries);
 // The walk below `directory` for the rest of the path; entries go to the
 // front of `list`, at most `mostEntries` of them (0: all).
 void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool literalDirectories, FileEntry*& list,
@@ -66,6 +69,16 @@ void ScanDirectory(Text directory, Text rest, uint8_t attributeMask, bool litera
 FileEntry* FreeFileEntry(FileEntry* entry);
 FileEntry* ReverseFileList(FileEntry* list);
 FileEntry* SortFileList(uint8_t kind, FileEntry* list);
+
+// BuildFileList is inline, so that a program whose lists are never sorted by
+// a key links no sort.
+inline FileEntry* BuildFileList(Text path, uint8_t attributeMask, FileEntry* start, bool literalDirectories,
+                                uint8_t sortKey, uint16_t mostEntries) {
+    FileEntry* list = GatherFiles(path, attributeMask, start, literalDirectories, mostEntries);
+    if (sortKey == SortReverse) return ReverseFileList(list);
+    if (sortKey >= 1 && sortKey <= 253) return SortFileList(sortKey, list);
+    return list;
+}
 // True when a belongs before b under the sort kind.
 bool FileEntryBefore(const FileEntry& a, const FileEntry& b, uint8_t kind);
 
