@@ -112,7 +112,7 @@ bool ReadCharSlow(char& c) {
     if (FromKeyboard) return ReadFromKeyboard(c);
     if (LastBlock) return false;
     uint16_t done = 0;
-    uint16_t error = dos::ReadFile(InputHandle, InputBlock.Bytes, InputBlockSize, done);
+    uint16_t error = dos::ReadFile(InputHandle, InputBlock.Bytes(), InputBlockSize, done);
     CheckBreak();
     if (error) {
         EndLineBeforeMessage();
@@ -129,7 +129,7 @@ bool ReadCharSlow(char& c) {
     if (SizeKnown) BytesLeft = done < BytesLeft ? BytesLeft - done : 0;
     LastBlock = done < InputBlockSize || (SizeKnown && BytesLeft == 0);
     if (done == 0) return false;
-    c = InputBlock.Bytes[InputBlock.Next++];
+    c = InputBlock.Bytes()[InputBlock.Next++];
     return true;
 }
 

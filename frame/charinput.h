@@ -33,12 +33,20 @@ void CloseCharInput();
 // The handle the open input is read through (0: standard input).
 extern uint16_t InputHandle;
 
+// Room around the block for a reader that scans it in place rather than
+// copying it (prettify's pass): in front, the text it carries over from the
+// block before; behind, a stop byte and the bytes of a read four wide.
+constexpr uint16_t InputFrontRoom = 66;
+constexpr uint16_t InputBackRoom = 4;
+
 // The current block, kept here so that ReadChar costs one comparison per
-// character; only ReadChar and the input's own module touch it.
+// character; only ReadChar, the input's own module and that reader touch it.
 struct CharInputBlock {
     uint16_t Next;  // index of the next character
     uint16_t End;   // characters held; 0 while the keyboard is read
-    char Bytes[InputBlockSize];
+    char Room[InputFrontRoom + InputBlockSize + InputBackRoom];
+
+    char* Bytes() { return Room + InputFrontRoom; }
 };
 extern CharInputBlock InputBlock;
 // Refills the block (or reads the keyboard) when it is used up.
@@ -49,7 +57,7 @@ bool ReadCharSlow(char& c);
 // InputErrorsEndRun).
 inline bool ReadChar(char& c) {
     if (InputBlock.Next < InputBlock.End) {
-        c = InputBlock.Bytes[InputBlock.Next++];
+        c = InputBlock.Room[InputFrontRoom + InputBlock.Next++];
         return true;
     }
     return ReadCharSlow(c);

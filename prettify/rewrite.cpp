@@ -310,10 +310,12 @@ void FillTables() {
 // The characters being scanned: a block of input, preceded by the text that
 // the last block ended in before it could be read (the start of a word, or
 // of a comment that may be a region marker: it is scanned again with what
-// follows) and followed by the byte 0 that ends the scan.
+// follows) and followed by the byte 0 that ends the scan. The block is
+// scanned where it was read, with the carried text in the room before it:
+// no copy, and no second block in the data segment.
 constexpr uint16_t CarryCapacity = 64;
-char Work[1 + CarryCapacity + InputBlockSize + 1];
-char* const WorkStart = Work + 1 + CarryCapacity;
+static_assert(InputFrontRoom >= 1 + CarryCapacity && InputBackRoom >= 1);
+char* const WorkStart = InputBlock.Room + InputFrontRoom;
 uint8_t Carried;  // characters kept before WorkStart
 uint8_t PassMode;
 // The last block ended in a run of word characters too long to be listed:
@@ -331,8 +333,10 @@ bool RegionOff;
 
 // --- Output ---
 
-// What OutputFile buffers before DOS writes it: one block.
-char StreamBuffer[InputBlockSize];
+// What OutputFile buffers before DOS writes it: two input blocks on DOS,
+// where each write costs DOSBox about as much as the scan of a thousand
+// bytes, and one on the host.
+char StreamBuffer[BlockCapacity(8192)];
 String<PathCapacity(79)> OutputName;
 
 // The named output while it is written: a new file that takes the output's
@@ -656,8 +660,10 @@ char* Scan(char* next, char* const end) {
 // The pass over the next characters of the input: `first`, then `count`
 // more at `rest` (at most a block in all).
 void PassBlock(char first, const char* rest, uint16_t count) {
+    // A block read from a file is in place already; a typed character is
+    // not.
     WorkStart[0] = first;
-    if (count != 0) __builtin_memcpy(WorkStart + 1, rest, count);
+    if (count != 0 && rest != WorkStart + 1) __builtin_memmove(WorkStart + 1, rest, count);
     char* const end = WorkStart + 1 + count;
     *end = 0;
     char* next = WorkStart - Carried;
@@ -748,7 +754,7 @@ void PassInput(bool untilChanged) {
         // ReadChar brings in each block; the rest of the block goes with
         // its first character.
         while (ReadChar(c)) {
-            const char* rest = InputBlock.Bytes + InputBlock.Next;
+            const char* rest = InputBlock.Bytes() + InputBlock.Next;
             uint16_t count = static_cast<uint16_t>(InputBlock.End - InputBlock.Next);
             InputBlock.Next = InputBlock.End;
             PassBlock(c, rest, count);
