@@ -286,6 +286,19 @@ TEST_F(InstallTest, CopyLinesReachTheInterpreterOfComspec) {
     EXPECT_EQ(Distribution::Files(dist_ / "include"), includeFiles_);
 }
 
+// A copy that a break ended is the run's break: 255, and a move deletes
+// nothing.
+TEST_F(InstallTest, ACopyEndedByABreakEndsTheRunAndMovesNothing) {
+    fs::path broken = dist_.Outside("broken");
+    support::WriteFile(broken.string(), "#!/bin/sh\nkill -INT $$\n");
+    fs::permissions(broken, fs::perms::owner_all);
+    fs::path tools = dist_.Outside("tools");
+    fs::create_directory(tools);
+    auto result = Install({tools.string(), "m"}, {}, {}, {"COMSPEC=" + broken.string()});
+    EXPECT_EQ(result.ExitCode, 255) << result.Err;
+    EXPECT_EQ(Distribution::Files(dist_ / "bin"), binFiles_);
+}
+
 // The interpreter setup names when COMSPEC is not set, as the DOS trace shows it.
 TEST_F(InstallTest, InterpreterFoundWithoutComspec) {
     fs::path tools = dist_.Outside("tools");
