@@ -1,5 +1,5 @@
 // Buffered character input: one character at a time from a named file or
-// standard input, read in blocks (8192 bytes on DOS, more where the backend
+// standard input, read in blocks (11 KB on DOS, more where the backend
 // allows) with one DOS read per block, or typed lines through the
 // ScreenDevice when no name is given and standard input is the console.
 // File input is raw: CR, LF and 1Ah are characters like any other, and the
@@ -11,7 +11,9 @@
 #include "capacity.h"
 #include "frame/strings.h"
 
-const uint16_t InputBlockSize = BlockCapacity(8192);
+// On DOS as long as the data segment allows: DOSBox spends about as much on
+// each read as a program spends on a thousand bytes.
+const uint16_t InputBlockSize = BlockCapacity(11264);
 
 // Characters come from the keyboard text rather than from a file.
 extern bool FromKeyboard;

@@ -44,7 +44,7 @@ const WordEntry& FarEntry(const void* item);
 
 // The record an item of the word table refers to; one outside is a copy
 // that the next call reuses. Inline, since every lookup meets records.
-inline const WordEntry& EntryOf(const void* item) {
+[[gnu::always_inline]] inline const WordEntry& EntryOf(const void* item) {
     if (reinterpret_cast<uintptr_t>(item) > WordTableSlots) return *static_cast<const WordEntry*>(item);
     return FarEntry(item);
 }
