@@ -405,8 +405,12 @@ void Flush() {
         const WordEntry& listed = EntryOf(item);
         entry = &listed;
         if (listed.Length != length) return false;
-        for (uint8_t i = 0; i < length; ++i)
+        // From the last character to the first: the count is the index.
+        uint8_t i = length;
+        do {
+            --i;
             if (WordKey[static_cast<uint8_t>(listed.Chars[i])] != WordKey[static_cast<uint8_t>(word[i])]) return false;
+        } while (i != 0);
         return true;
     }) != nullptr;
     if (!found) return;
@@ -591,8 +595,17 @@ char* Scan(char* next, char* const end) {
     uint8_t mode = PassMode;
     const uint8_t* steps = Rows[mode];
     for (;;) {
-        // Characters that change nothing, four to a round.
-        while (steps[static_cast<uint8_t>(next[0])] == 0) {
+        // Characters that change nothing, four to a round; four blanks in
+        // a mode that passes them over take one comparison (a third of a
+        // source's bytes are blanks, mostly indenting its lines).
+        for (;;) {
+            uint32_t four;
+            __builtin_memcpy(&four, next, 4);
+            if (four == 0x20202020u && steps[static_cast<uint8_t>(' ')] == 0) {
+                next += 4;
+                continue;
+            }
+            if (steps[static_cast<uint8_t>(next[0])] != 0) break;
             if (steps[static_cast<uint8_t>(next[1])] != 0) {
                 next += 1;
                 break;
@@ -633,18 +646,30 @@ char* Scan(char* next, char* const end) {
             char* word = next;
             uint32_t sum = 0;
             unsigned length = 0;
+            // Two characters to a round: their keys are weighted against
+            // each other first, then shifted into the sum together.
             uint32_t upper = WordKey[static_cast<uint8_t>(*next)];
-            do {
-                sum += upper << (length & 31);
-                ++length;
-                upper = WordKey[static_cast<uint8_t>(*++next)];
-            } while (upper != 0);
+            for (;;) {
+                uint32_t second = WordKey[static_cast<uint8_t>(next[length + 1])];
+                if (second == 0) {
+                    sum += upper << (length & 31);
+                    ++length;
+                    break;
+                }
+                sum += (upper + 2 * second) << (length & 31);
+                length += 2;
+                upper = WordKey[static_cast<uint8_t>(next[length])];
+                if (upper == 0) break;
+            }
+            next += length;
             if (next == end && !AtInputEnd) {
                 PassMode = wordMode;
                 return word;
             }
-            if (length <= WordCapacity) {
-                if (length > ShiftedLength) sum = SumOf(word, static_cast<uint8_t>(length));
+            if (length - 1 < ShiftedLength) {
+                if (MayBeListed(sum, static_cast<uint8_t>(length))) Respell(word, static_cast<uint8_t>(length), sum);
+            } else if (length <= WordCapacity) {
+                sum = SumOf(word, static_cast<uint8_t>(length));
                 if (MayBeListed(sum, static_cast<uint8_t>(length))) Respell(word, static_cast<uint8_t>(length), sum);
             }
             continue;

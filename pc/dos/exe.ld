@@ -11,8 +11,8 @@
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
-/* The deepest use measured over the end-to-end table is about 4.3 KB
-   (setup); the rest is room for interrupt handlers that run on it. */
+/* The deepest use measured over the end-to-end table is about 4.7 KB
+   (prettify); the rest is room for interrupt handlers that run on it. */
 StackSize = 8192;
 
 SECTIONS

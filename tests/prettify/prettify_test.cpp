@@ -262,6 +262,37 @@ TEST_F(PrettifyTest, RepeatedWordsReuseTheirMemory) {
     EXPECT_EQ(result.Out, spelling(7, 9) + " " + spelling(299, 9));
 }
 
+// A listed word of every length a list holds is found and re-cased, the
+// pass summing its characters two at a time, and a word that differs from it
+// only in its last or first character is left as it stands.
+TEST_F(PrettifyTest, WordsOfEveryListedLengthAreFound) {
+    auto spelling = [](size_t length) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i) {
+            char letter = static_cast<char>('a' + (i * 7 + length) % 26);
+            text += i % 2 == 0 ? static_cast<char>(letter - 32) : letter;
+        }
+        return text;
+    };
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(c | 0x20);
+        return text;
+    };
+    std::vector<std::string> lines = {"###"};
+    for (size_t length = 1; length <= 31; ++length) lines.push_back(spelling(length));
+    WriteList(lines);
+    std::string input, expected;
+    for (size_t length = 1; length <= 32; ++length) {
+        std::string word = lower(spelling(length));
+        std::string last = word, first = word;
+        last.back() = last.back() == 'z' ? 'y' : 'z';
+        first.front() = first.front() == 'z' ? 'y' : 'z';
+        input += word + " " + last + " " + first + "\n";
+        expected += (length <= 31 ? spelling(length) : word) + " " + last + " " + first + "\n";
+    }
+    EXPECT_EQ(Filter(input), expected);
+}
+
 TEST_F(PrettifyTest, InputGetsThePascalExtension) {
     support::WriteFile(scratch_ / "prog.pas", "begin");
     support::WriteFile(scratch_ / "prog.txt", "end");
