@@ -646,20 +646,36 @@ char* Scan(char* next, char* const end) {
             char* word = next;
             uint32_t sum = 0;
             unsigned length = 0;
-            // Two characters to a round: their keys are weighted against
-            // each other first, then shifted into the sum together.
-            uint32_t upper = WordKey[static_cast<uint8_t>(*next)];
+            // Four characters to a round: their keys are weighted against
+            // each other first (1, 2, 4, 8), then shifted into the sum
+            // together.
+            uint32_t part = WordKey[static_cast<uint8_t>(*next)];
             for (;;) {
-                uint32_t second = WordKey[static_cast<uint8_t>(next[length + 1])];
-                if (second == 0) {
-                    sum += upper << (length & 31);
-                    ++length;
+                uint32_t key = WordKey[static_cast<uint8_t>(next[length + 1])];
+                if (key == 0) {
+                    sum += part << (length & 31);
+                    length += 1;
                     break;
                 }
-                sum += (upper + 2 * second) << (length & 31);
-                length += 2;
-                upper = WordKey[static_cast<uint8_t>(next[length])];
-                if (upper == 0) break;
+                part += key << 1;
+                key = WordKey[static_cast<uint8_t>(next[length + 2])];
+                if (key == 0) {
+                    sum += part << (length & 31);
+                    length += 2;
+                    break;
+                }
+                part += key << 2;
+                key = WordKey[static_cast<uint8_t>(next[length + 3])];
+                if (key == 0) {
+                    sum += part << (length & 31);
+                    length += 3;
+                    break;
+                }
+                part += key << 3;
+                sum += part << (length & 31);
+                length += 4;
+                part = WordKey[static_cast<uint8_t>(next[length])];
+                if (part == 0) break;
             }
             next += length;
             if (next == end && !AtInputEnd) {

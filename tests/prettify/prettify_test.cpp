@@ -263,7 +263,7 @@ TEST_F(PrettifyTest, RepeatedWordsReuseTheirMemory) {
 }
 
 // A listed word of every length a list holds is found and re-cased, the
-// pass summing its characters two at a time, and a word that differs from it
+// pass summing its characters four at a time, and a word that differs from it
 // only in its last or first character is left as it stands.
 TEST_F(PrettifyTest, WordsOfEveryListedLengthAreFound) {
     auto spelling = [](size_t length) {
