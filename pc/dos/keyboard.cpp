@@ -59,6 +59,17 @@ enum : uint16_t { KeyHeadAt = 0x1A, KeyTailAt = 0x1C, KeyBufferStartAt = 0x80, K
 constexpr uint16_t ControlCKey = 0x2E03;
 constexpr uint16_t EnterKey = 0x1C0D;
 
+// Interrupts are held off while the buffer's head or tail changes. The
+// flags wait in a register, not on the stack: the compiler addresses its
+// locals from SP and must find SP where it left it.
+uint16_t HoldInterrupts() {
+    uint16_t flags;
+    asm volatile("pushfw\n\tcli\n\tpopw %0" : "=r"(flags) : : "memory");
+    return flags;
+}
+
+void ReleaseInterrupts(uint16_t flags) { asm volatile("pushw %0\n\tpopfw" : : "r"(flags) : "memory", "cc"); }
+
 void TypeKey(uint16_t key) {
     uint16_t tail = FarWord(BiosDataSegment, KeyTailAt);
     uint16_t next = static_cast<uint16_t>(tail + 2);
@@ -69,9 +80,9 @@ void TypeKey(uint16_t key) {
 }
 
 void DropTypedKeys() {
-    asm volatile("pushfw\n\tcli" ::: "memory");
+    uint16_t flags = HoldInterrupts();
     SetFarWord(BiosDataSegment, KeyHeadAt, FarWord(BiosDataSegment, KeyTailAt));
-    asm volatile("popfw" ::: "memory", "cc");
+    ReleaseInterrupts(flags);
 }
 
 // Set while the line input waits for its first key itself, giving its time
@@ -125,8 +136,8 @@ void dos::BufferedInput(uint8_t* buffer) {
 void dos::EndLineInput() {
     if (AwaitingFirstKey) FirstKeyBroken = true;
     if (!AtConsoleLine()) return;
-    asm volatile("pushfw\n\tcli" ::: "memory");
+    uint16_t flags = HoldInterrupts();
     TypeKey(ControlCKey);
     TypeKey(EnterKey);
-    asm volatile("popfw" ::: "memory", "cc");
+    ReleaseInterrupts(flags);
 }
