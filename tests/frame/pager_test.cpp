@@ -35,14 +35,25 @@ std::string Trimmed(std::string text) {
 
 std::vector<std::string> HelpLines() { return Lines(support::RunTool("prettify", {"-?"}).Err); }
 
-// Waits, a few seconds at most, until the screen differs from `before` and
-// shows the prompt.
+bool ShowsPrompt(const std::vector<std::string>& screen) {
+    for (const std::string& row : screen)
+        if (row.rfind(Prompt, 0) == 0) return true;
+    return false;
+}
+
+// Waits, a few seconds at most, until the screen differs from `before`,
+// shows the prompt and stays so for a while. A screen caught half drawn can
+// still show an old prompt (the terminal reflows the old page at a resize),
+// but the pager holds a finished page still until a key comes.
 std::vector<std::string> NextPrompt(const support::Terminal& terminal, const std::vector<std::string>& before) {
     for (int waited = 0; waited < 10000; waited += 20) {
         std::vector<std::string> screen = terminal.Screen();
-        if (screen != before)
-            for (const std::string& row : screen)
-                if (row.rfind(Prompt, 0) == 0) return screen;
+        if (screen != before && ShowsPrompt(screen)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            waited += 100;
+            if (terminal.Screen() == screen) return screen;
+            continue;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return terminal.Screen();
@@ -75,8 +86,11 @@ TEST(Pager, AResizeAtThePromptGivesACleanPageOfTheNewSize) {
     // The help's lines fit 80 columns: the first page is its first 24.
     EXPECT_EQ(first[23], help[23]);
     terminal.Resize(60, 15);
+    // The old page as the terminal reflowed it, prompt and all, is not the
+    // next page.
+    std::vector<std::string> reflowed = terminal.Screen();
     terminal.SendKeys("Space");
-    std::vector<std::string> next = NextPrompt(terminal, first);
+    std::vector<std::string> next = NextPrompt(terminal, reflowed);
     ASSERT_EQ(next.size(), 15u);
     // The page starts at the top with the line after the first page, cut
     // into the new width, and takes the lines whose rows fit above the
