@@ -7,6 +7,7 @@
 # Run after a build: sh scripts/dos-benchmark.sh [runs]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/dosbox-conf.sh
 dos=build/dos
 runs=${1:-40}
 work=$(mktemp -d)
@@ -27,23 +28,7 @@ for label in EXITWITH COUNTDOW KEYSPEED "PRETTIFY TEST.PAS" "SETUP -?"; do
     batch="${batch}TICKS >>TIMES.TXT\r\n"
 done
 printf "$batch" >"$work/c/RUN.BAT"
-cat >"$work/dosbox.conf" <<CONF
-[sdl]
-fullscreen=false
-output=surface
-[dosbox]
-memsize=4
-[cpu]
-core=normal
-cycles=fixed 10000
-[mixer]
-nosound=true
-[autoexec]
-mount c "$work/c"
-c:
-call RUN.BAT
-exit
-CONF
+echo "call RUN.BAT" | dosbox_conf "$work/dosbox.conf" 10000 "$work/c"
 (cd "$work" && HOME="$work" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     timeout -k 5 600 dosbox -noconsole -conf dosbox.conf </dev/null >dosbox.log 2>&1)
 

@@ -9,6 +9,7 @@
 # (installs the sources and bc when they are missing)
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/dosbox-conf.sh
 runs=${1:-3}
 exe=${2:-build/dos/PRETTIFY.EXE}
 [ -f "$exe" ] || { echo "build first: cmake -S . -B build && cmake --build build" >&2; exit 1; }
@@ -36,25 +37,7 @@ bytes=$(wc -c < "$work/c/BENCH.PAS")
 
 # The best wall time (nanoseconds) of DOSBox running prettify on one file.
 measure() {
-    cat > "$work/dosbox.conf" <<CONF
-[sdl]
-fullscreen=false
-output=surface
-[dosbox]
-memsize=4
-[cpu]
-core=normal
-cycles=fixed $cycles
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$work/c"
-c:
-PRETTIFY $1 > NUL
-exit
-CONF
+    printf 'PRETTIFY %s > NUL\n' "$1" | dosbox_conf "$work/dosbox.conf" "$cycles" "$work/c"
     best=""
     i=0
     while [ "$i" -lt "$runs" ]; do

@@ -11,6 +11,7 @@
 # (FLAT_COUNTS="1000 10000" measures other directory sizes)
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/dosbox-conf.sh
 runs=${1:-3}
 tool=$(pwd)/build/bin/prettify
 exe=$(pwd)/build/dos/PRETTIFY.EXE
@@ -59,25 +60,7 @@ command -v dosbox >/dev/null 2>&1 || { echo "dosbox is not installed: no DOS ser
 cycles=10000
 dos_run() {
     dir=$1
-    cat > "$work/dosbox.conf" <<CONF
-[sdl]
-fullscreen=false
-output=surface
-[dosbox]
-memsize=4
-[cpu]
-core=normal
-cycles=fixed $cycles
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$work/c"
-c:
-PRETTIFY -C $dir > NUL
-exit
-CONF
+    printf 'PRETTIFY -C %s > NUL\n' "$dir" | dosbox_conf "$work/dosbox.conf" "$cycles" "$work/c"
     best_of sh -c "cd '$work' && HOME='$work' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 900 dosbox -noconsole -conf dosbox.conf </dev/null"
 }
 mkdir -p "$work/c/EMPTY"
