@@ -3,6 +3,7 @@
 // at 40h:F0h, DOS's idle interrupt (INT 28h) in the word at 40h:F2h, both
 // set to 0 here. The words lie in the BIOS data area's room for programs to
 // talk to each other, where IDLECNT reads them. Every call goes on.
+#include "resident.h"
     .code16
     .text
 
@@ -31,12 +32,7 @@ main:
     movw $0x2528, %ax
     int $0x21
     popw %ds
-    movw $CodeSize, %dx
-    addw $15, %dx
-    shrw $4, %dx
-    addw $0x10, %dx
-    movw $0x3100, %ax
-    int $0x21
+    KeepResidentAndEnd
 
 MultiplexCall:
     cmpw $0x1680, %ax

@@ -1,3 +1,14 @@
+// Ends the program with its prefix and code segment kept (INT 21h 31h),
+// which hold all that its handlers need.
+.macro KeepResidentAndEnd
+    movw $CodeSize, %dx
+    addw $15, %dx
+    shrw $4, %dx
+    addw $0x10, %dx
+    movw $0x3100, %ax
+    int $0x21
+.endm
+
 // The opening of a helper that stays resident over DOS's INT 21h: the
 // system's handler saved in the code word SystemDos (offset, segment), the
 // helper's own handler put in its place, and the program ended with its
@@ -17,10 +28,5 @@
     movw $0x2521, %ax
     int $0x21
     popw %ds
-    movw $CodeSize, %dx
-    addw $15, %dx
-    shrw $4, %dx
-    addw $0x10, %dx
-    movw $0x3100, %ax
-    int $0x21
+    KeepResidentAndEnd
 .endm
