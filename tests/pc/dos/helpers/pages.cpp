@@ -12,6 +12,8 @@
 #include "pc/dos.h"
 #include "pc/psp.h"
 
+#include "keycode.h"
+
 // The handler and its state, in the code segment that stays resident;
 // written as plain 16-bit code, after which the compiler's own mode goes on.
 asm(R"(
@@ -153,25 +155,14 @@ void SetCodeWord(uint16_t* at, uint16_t value) {
     asm volatile("movw %w1, %%cs:(%0)" : : "b"(at), "r"(value) : "memory");
 }
 
-int HexDigit(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<uint8_t>(c | 0x20);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 int main() {
     const uint8_t* tail = psp::CommandTail();
     uint16_t at = 1;
     while (at <= tail[0] && tail[at] == ' ') ++at;
-    uint16_t key = 0;
-    for (int i = 0; i < 4; ++i, ++at) {
-        int digit = at <= tail[0] ? HexDigit(tail[at]) : -1;
-        if (digit < 0) return 1;
-        key = static_cast<uint16_t>(key << 4 | digit);
-    }
+    uint16_t key;
+    if (!ReadKeyCode(tail, at, static_cast<uint16_t>(tail[0] + 1), key)) return 1;
     uint16_t most = 0;
     bool given = false;
     for (; at <= tail[0]; ++at)

@@ -5,16 +5,7 @@
 #include "pc/psp.h"
 #include "registers.h"
 
-namespace {
-
-int Digit(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<uint8_t>(c | 0x20);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "keycode.h"
 
 int main() {
     const uint8_t* tail = psp::CommandTail();
@@ -24,12 +15,8 @@ int main() {
             ++at;
             continue;
         }
-        uint16_t key = 0;
-        for (int i = 0; i < 4; ++i, ++at) {
-            int digit = at < end ? Digit(tail[at]) : -1;
-            if (digit < 0) return 1;
-            key = static_cast<uint16_t>(key << 4 | digit);
-        }
+        uint16_t key;
+        if (!ReadKeyCode(tail, at, end, key)) return 1;
         Registers r = {0x0500, 0, key, 0, 0, 0};
         Interrupt<0x16>(r);
         if ((r.ax & 0xFF) != 0) return 1;
