@@ -1,13 +1,13 @@
 // Fuzz support: DOS file handles and directory search over files in memory.
-// Stands in for the host's files.cpp, search.cpp and dirhandle.cpp: a fuzz
-// target links this object before the backend's library, so the linker
-// takes these definitions and never the host's.
+// Stands in for the host's files.cpp and search.cpp (and, with DOS's own
+// dirhandle.cpp beside it, for the host's directory handles): a fuzz target
+// links this object before the backend's library, so the linker takes these
+// definitions and never the host's.
 #include "memorydisk.h"
 
 #include <cstring>
 #include <map>
 
-#include "pc/dirhandle.h"
 #include "pc/dos.h"
 #include "pc/replace.h"
 #include "pc/host/wildcard.h"
@@ -427,29 +427,3 @@ uint16_t dos::FindFirst(const char* pattern, uint8_t attributes, SearchRecord& r
 }
 
 uint16_t dos::FindNext(SearchRecord& record) { return Continue(record); }
-
-// Directory handles as DOS has them: a directory is its path, and nothing
-// changes it while the walk runs.
-uint16_t dos::OpenDirectory(const char*, DirectoryHandle& directory) {
-    directory = 0;
-    return ErrorNone;
-}
-
-uint16_t dos::EnterDirectory(DirectoryHandle, const char*, bool, DirectoryHandle& directory) {
-    directory = 0;
-    return ErrorNone;
-}
-
-void dos::CloseDirectory(DirectoryHandle) {}
-
-uint16_t dos::FindFirstIn(DirectoryHandle, const char* pattern, uint8_t attributes, const char*,
-                          SearchRecord& record) {
-    return FindFirst(pattern, attributes, record);
-}
-
-// The disk's order folds case, which is not the walk's order.
-bool dos::SearchesInNameOrder() { return false; }
-
-uint16_t dos::HoldEntry(DirectoryHandle, const char*, bool) { return ErrorNone; }
-
-void dos::ReleaseEntry() {}
