@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -20,33 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "support/otheruser.h"
 #include "support/run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char OtherUser[] = "prettifywalk";
-
-// The second user, made when missing; false when it cannot be.
-bool FindOtherUser(uid_t& uid, gid_t& gid) {
-    if (!getpwnam(OtherUser)) {
-        support::RunShell(std::string("/usr/sbin/useradd --system --no-create-home --shell /usr/sbin/nologin ") + OtherUser +
-                              " 2>/dev/null",
-                          "/");
-    }
-    const struct passwd* entry = getpwnam(OtherUser);
-    if (!entry) return false;
-    uid = entry->pw_uid;
-    gid = entry->pw_gid;
-    return true;
-}
-
 class WalkAgainstOthers : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a second user and run as root against it";
-        if (!FindOtherUser(uid_, gid_)) GTEST_SKIP() << "no second user could be made";
+        support::OtherUser other;
+        if (!support::FindOtherUser(other)) GTEST_SKIP() << "needs root, to make a second user and run as root against it";
+        uid_ = other.Uid;
+        gid_ = other.Gid;
         chmod(scratch_.Path().c_str(), 0755);
         fs::create_directory(scratch_ / "bin");
         tool_ = scratch_ / "bin/prettify";
